@@ -1,0 +1,16 @@
+#!/bin/bash
+# Installs, builds and starts the game in a window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)"
+if [ ! -x build/release/sorvel_wiz ]; then
+  echo "The game does not start yet: sorvel_wiz is not built by this version." >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != dummy ]; then
+  echo "No display: the game needs an X display (DISPLAY is not set)." >&2
+  exit 1
+fi
+exec build/release/sorvel_wiz "$@"

@@ -1,0 +1,35 @@
+#!/bin/bash
+# Installs, builds and runs every test: the optimised build, the same suite
+# under AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz harnesses for
+# a bounded time on top of their corpora, and the suite on 32-bit ARM.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+bash tools/setup.sh
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+run_suite() {  # build-dir, cmake options...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300
+}
+
+echo "== optimised build"
+run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BENCH=OFF
+
+if compgen -G "fuzz/*.cmake" >/dev/null; then
+  echo "== fuzz harnesses"
+  bash tools/fuzz.sh "${FUZZ_SECONDS:-30}"
+fi
+if [ -x tools/arm.sh ] && [ "${SORVEL_SKIP_ARM:-0}" != 1 ]; then
+  echo "== 32-bit ARM suite"
+  bash tools/arm.sh
+fi
+echo "all test stages passed"
