@@ -1,9 +1,18 @@
 # GoogleTest for the suite: the system's build on the host, built from the
-# packaged sources when cross-compiling (there is no ARM build installed).
+# packaged sources (package googletest, same version) when cross-compiling:
+# there is no ARM build installed. Its own CMake names the targets GTest::gtest
+# and GTest::gmock, as find_package does on the host; it inherits the
+# directory's flags, so it is sanitized along with the suite.
 if(CMAKE_CROSSCOMPILING)
-  if(NOT TARGET gtest)
+  if(NOT TARGET GTest::gmock)
+    set(SORVEL_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+    if(NOT EXISTS ${SORVEL_GTEST_SOURCE}/googlemock/CMakeLists.txt)
+      message(FATAL_ERROR "No GoogleTest sources at ${SORVEL_GTEST_SOURCE} "
+                          "(apt-get install googletest)")
+    endif()
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_subdirectory(${SORVEL_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   endif()
 else()
   find_package(GTest REQUIRED)

@@ -1,0 +1,49 @@
+// The per-frame call: frame stamps, the pad, the exit combination, the
+// present and its wait, and the reset of the per-frame drawing state.
+#include "app/app.h"
+
+#include "app/end.h"
+#include "app/sys.h"
+#include "gfx2d/graphics_context.h"
+#include "gfx2d/render_target.h"
+#include "input/gpio_pad.h"
+#include "scene3d/halcyon3d.h"
+
+namespace {
+
+uint8_t exit_combo_enabled = 1;
+
+[[noreturn]] void end_normally()
+{
+    app_set_end_code(0.0f);
+    app_end();
+}
+
+} // namespace
+
+void app_set_exit_combo(float on)
+{
+    exit_combo_enabled = on != 0.0f ? 1 : 0;
+}
+
+void app_present_frame()
+{
+    sys_clock.previous_frame = sys_clock.current_frame;
+    sys_clock.current_frame = sys_get_ticks();
+    inp_pad->poll();
+    if (exit_combo_enabled) {
+        PadState state;
+        inp_pad->pad_state(state, 0);
+        if (state.buttons[7] && state.buttons[8])
+            end_normally();
+    }
+    x3d_scene->set_frame_flag(0);
+    gfx_context->poll_quit_events();
+    if (gfx_context->show_screen() == 0.0 || gfx_frame_limit_reached)
+        end_normally();
+    gfx_render_target.set_alpha_mode(0);
+    gfx_context->alpha_factor = 1.0f;
+    gfx_context->draw_extra_image(0);
+    gfx_context->set_viewport(0, 0, 0, 0);
+    x3d_set_texture_param(0.0f);
+}

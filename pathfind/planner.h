@@ -1,0 +1,97 @@
+// The grid planner: a request naming a grid of raw cell costs, a start and a
+// goal becomes a normalised cost grid, and AStarPlanner searches it with A*,
+// ordering by a weighted mix of the cost so far and the Manhattan distance to
+// the goal. One search runs to the end and leaves the route as a chain of
+// nodes from the goal back to the start. Nothing allocates after init().
+#pragma once
+
+#include "pathfind/cell_queue.h"
+#include "pathfind/node.h"
+#include "pathfind/node_factory.h"
+
+#include <cstdint>
+
+struct PlanRequest {
+    int32_t start_x;
+    int32_t start_y;
+    int32_t goal_x;
+    int32_t goal_y;
+    uint8_t diagonal_sqrt2;  // nonzero: a diagonal step costs 1.4142137 x the cell entered
+    uint8_t allow_diagonals; // nonzero: the four diagonal neighbours are expanded too
+    uint32_t max_nodes;      // nodes in the pool; 0: width * height
+    uint32_t open_capacity;  // open list capacity; 0: width * height
+    uint32_t hash_bits;      // closed-set size hint; the per-cell closed set needs none
+    float weight;            // heuristic weight, clamped to [0, 1] by init()
+    int32_t width;           // cells per row
+    int32_t height;          // rows
+    const double* cells;     // width * height raw costs, row after row; read by init() only
+};
+
+class Planner {
+public:
+    Planner() = default;
+    Planner(const Planner&) = delete;
+    Planner& operator=(const Planner&) = delete;
+    virtual ~Planner();
+
+    // Validates the request, builds the cost grid and sizes everything a
+    // search needs: 1. 0 for a start or goal outside the grid, start equal to
+    // goal, a grid larger than int32 arithmetic allows, a grid without a
+    // passable cell, or memory that cannot be had; the caller must then not
+    // start a search.
+    int init(const PlanRequest& request);
+    // init() reading the raw costs from a float32 grid (same layout) in place of
+    // request.cells; the result is what widening them to float64 would give.
+    int init(const PlanRequest& request, const float* cells);
+
+    virtual void start();
+    virtual int search() = 0;
+    // Gives every node of both lists back to the pool and empties them.
+    virtual void clear();
+    void free_costs();
+
+    // g of the goal node, or -1.0 without a route.
+    float path_cost() const { return m_path != nullptr ? m_path->g : -1.0f; }
+    // Nodes from the goal to the start, both included; 0 without a route.
+    uint32_t path_length() const;
+    uint32_t open_count() const { return m_lists.open_count(); }
+    uint32_t closed_count() const { return m_lists.closed_count(); }
+
+    // 1 while no search is under way.
+    uint8_t done() const { return m_done; }
+    NodeFactory const& pool() const { return m_pool; }
+    // The request of the last successful init() (weight clamped); zero otherwise.
+    PlanRequest const& request() const { return m_request; }
+    // width * height normalised costs: passable cells in (1, 2], -1.0 blocked.
+    float const* costs() const { return m_costs; }
+    uint32_t search_count() const { return m_search_count; }
+    // The goal node once a route is found; follow `parent` to the start.
+    Node* path() const { return m_path; }
+
+protected:
+    uint8_t m_done = 1;
+    NodeFactory m_pool;
+    PlanRequest m_request {};
+    float* m_costs = nullptr;
+    uint32_t m_search_count = 0;
+    CellQueue m_lists; // the open list and the closed set
+    Node* m_path = nullptr;
+
+private:
+    template<typename Cell>
+    int init_from(PlanRequest const& request, Cell const* cells);
+};
+
+class AStarPlanner final : public Planner {
+public:
+    // Puts the start node alone into the open list. Lists still holding a
+    // finished search are given back first, since the start node's key is
+    // never set and must not be compared with theirs.
+    void start() override;
+    // Runs the whole search; always 1. Afterwards path() is the goal node or
+    // null when no route exists.
+    int search() override;
+
+    // For tests: see CellQueue::set_next_insertion_for_testing.
+    void set_next_insertion_for_testing(uint32_t n) { m_lists.set_next_insertion_for_testing(n); }
+};

@@ -1,0 +1,183 @@
+// Float vertex arrays into 16.16 batches, display-list recording and the
+// drawing of a list: shader variant and vertex format chosen from the
+// list's attributes and the render state, then one triangle at a time into
+// the geometry stage.
+#include "render/display_list.h"
+
+#include "render/fixed.h"
+#include "render/matrix.h"
+#include "render/shaders/shader_variant.h"
+#include "render/swr.h"
+#include "render/swr_state.h"
+
+using namespace swr;
+
+namespace {
+
+// The batch swr_draw_vertex_array converts into; it keeps its storage from
+// call to call and only grows. Its destructor is its exit handler.
+DisplayList& immediate_batch()
+{
+    static DisplayList batch;
+    return batch;
+}
+
+// Appends the triangles that vertex i completes under the primitive mode.
+void add_triangles_for(DisplayList& batch, int32_t mode, int32_t i)
+{
+    int32_t* out = batch.indices.data + batch.indices.count;
+    switch (mode) {
+    case 4:  // separate triangles
+        if (i % 3 != 2)
+            return;
+        out[0] = i - 2, out[1] = i - 1, out[2] = i;
+        break;
+    case 5:  // strip: every other triangle turned round to keep the winding
+        if (i < 2)
+            return;
+        if (i % 2 == 0)
+            out[0] = i - 2, out[1] = i - 1, out[2] = i;
+        else
+            out[0] = i - 1, out[1] = i - 2, out[2] = i;
+        break;
+    case 6:  // fan
+        if (i < 2)
+            return;
+        out[0] = 0, out[1] = i - 1, out[2] = i;
+        break;
+    default:
+        return;
+    }
+    batch.indices.count += 3;
+}
+
+// Null for a number the table never handed out.
+DisplayList* list_numbered(int32_t n)
+{
+    return n >= 0 && n < g_swr.lists.count ? &g_swr.lists[n] : nullptr;
+}
+
+}  // namespace
+
+int32_t swr_gen_lists(int32_t n)
+{
+    DynArray<DisplayList>& lists = g_swr.lists;
+    int32_t const first = lists.count;
+    int32_t const wanted = wrap_add(first, n);
+    // The entries beyond the count are taken as they stand.
+    lists.resize(wanted);
+    lists.count = wanted < 0 ? first : wanted;
+    return first;
+}
+
+int32_t swr_begin_list(int32_t n)
+{
+    // A number never handed out records into nothing instead of past the table.
+    if (DisplayList* list = list_numbered(n)) {
+        list->vertices.count = 0;
+        list->indices.count = 0;
+    }
+    g_swr.current_list = n;
+    return n;
+}
+
+int32_t swr_end_list(int32_t value)
+{
+    g_swr.current_list = -1;
+    return value;
+}
+
+void swr_call_lists(int32_t first, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (DisplayList const* list = list_numbered(wrap_add(first, i)))
+            swr_draw_list(list);
+    }
+}
+
+void swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
+                           int32_t has_uv, int32_t has_colour, int32_t colour_present)
+{
+    DisplayList& batch = immediate_batch();
+    if (count < 0 || count > INT32_MAX / 3)
+        count = 0;
+    // At most one triangle per vertex; both arrays grow by the table rule.
+    batch.indices.resize(3 * count);
+    batch.indices.count = 0;
+    batch.vertices.resize(count);
+    batch.vertices.count = count;
+    batch.has_normals = has_normals;
+    batch.has_colour = has_colour;
+    batch.has_uv = has_uv;
+
+    const float* f = data;
+    for (int32_t i = 0; i < count; ++i) {
+        add_triangles_for(batch, mode, i);
+        BatchVertex& v = batch.vertices[i];
+        v.x = to_16_16(*f++);
+        v.y = to_16_16(*f++);
+        v.z = has_z ? to_16_16(*f++) : 0;
+        if (has_normals) {
+            v.nx = to_16_16(*f++);
+            v.ny = to_16_16(*f++);
+            if (has_z)
+                v.nz = to_16_16(*f++);
+        }
+        float const u = *f++;
+        float const t = *f++;
+        if (has_uv) {
+            v.u = to_16_16(u);
+            v.v = to_16_16(t);
+        }
+        if (has_colour || colour_present) {
+            float const r = f[0], g = f[1], b = f[2];  // f[3] is alpha, never used
+            f += 4;
+            if (has_colour) {
+                v.r = to_16_16(r);
+                v.g = to_16_16(g);
+                v.b = to_16_16(b);
+            }
+        }
+        if (!has_colour)
+            v.r = v.g = v.b = kOne;
+    }
+
+    if (g_swr.current_list == -1) {
+        swr_draw_list(&batch);
+        return;
+    }
+    // Recording replaces what the list held, also a second array in one list.
+    DisplayList* list = list_numbered(g_swr.current_list);
+    if (!list)
+        return;
+    list->vertices = batch.vertices;
+    list->indices = batch.indices;
+    list->has_uv = batch.has_uv;
+    list->has_colour = batch.has_colour;
+    list->has_normals = batch.has_normals;
+}
+
+void swr_draw_list(const DisplayList* list)
+{
+    if (list->indices.count == 0)
+        return;
+    // Nothing is drawn while no target is bound.
+    if (!g_swr.colour_buffer || !g_swr.depth_buffer)
+        return;
+    // A bound texture without texels to sample counts as none.
+    bool const textured = list->has_uv != 0 && g_swr.texture != nullptr && g_swr.texture_width > 0 &&
+                          g_swr.texture_height > 0;
+    int const t = textured ? 1 : 0;
+    int const c = list->has_colour != 0 ? 1 : 0;
+    int const l = list->has_normals != 0 && g_swr.lighting != 0 ? 1 : 0;
+    int const z = g_swr.depth_test != 0 ? 1 : 0;
+    int const k = 8 * t + 4 * c + 2 * l + z;
+
+    GeometryStage& geometry = g_swr.geometry;
+    select_vertex_format(geometry, k / 2);
+    select_shader_variant(g_swr.rasterizer, k);
+    geometry.set_stream(0, sizeof(BatchVertex), list->vertices.data);
+    swr_matrix_multiply(g_swr.combined, g_swr.projection, g_swr.top());
+    for (int32_t i = 0; i + 3 <= list->indices.count; i += 3)
+        geometry.draw_triangles(3, list->indices.data + i);
+}

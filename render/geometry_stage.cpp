@@ -1,0 +1,175 @@
+// Viewport, batching and the per-format vertex transform of the geometry
+// stage. Clipping, projection and culling of a batch are in clip.cpp.
+#include "render/geometry_stage.h"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "render/display_list.h"
+#include "render/fixed.h"
+#include "render/swr_state.h"
+
+namespace swr {
+
+void GeometryStage::set_viewport(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    centre_x = wrap_shl(wrap_add(x, w / 2), 16);
+    centre_y = wrap_shl(wrap_add(y, h / 2), 16);
+    half_width = w / 2;
+    half_height = h / 2;
+}
+
+void GeometryStage::set_depth_range(int32_t a, int32_t b)
+{
+    depth_centre = low32((int64_t {a} + b) / 2);
+    depth_half_range = low32((int64_t {b} - a) / 2);
+}
+
+void GeometryStage::draw_triangles(int32_t count, const int32_t* idx)
+{
+    kind = 0;
+    if (draw_fn)
+        (this->*draw_fn)(count, idx);
+}
+
+void GeometryStage::draw_lines(int32_t count, const int32_t* idx)
+{
+    kind = 1;
+    if (draw_fn)
+        (this->*draw_fn)(count, idx);
+}
+
+void GeometryStage::draw_points(int32_t count, const int32_t* idx)
+{
+    kind = 2;
+    if (draw_fn)
+        (this->*draw_fn)(count, idx);
+}
+
+int32_t GeometryStage::add_index(int32_t slot)
+{
+    indices[index_count++] = slot;
+    switch (kind) {
+    case 0:
+        if (index_count < kTriangleBatchIndices)
+            return 0;
+        flush_triangles();
+        return 1;
+    case 1:
+        if (index_count < kLineBatchIndices)
+            return 0;
+        flush_lines();
+        return 1;
+    case 2:
+        if (index_count < kPointBatchIndices)
+            return 0;
+        flush_points();
+        return 1;
+    default:
+        // No primitive kind draws these; drop them before the arrays fill.
+        if (index_count < kTriangleBatchIndices)
+            return 0;
+        vertex_count = index_count = 0;
+        return 1;
+    }
+}
+
+template<typename F>
+void GeometryStage::transform_template(const void* const* source, ClipVertex* out) const
+{
+    auto const& p = *static_cast<const BatchVertex*>(source[0]);
+    int32_t const* m = g_swr.combined;
+    int32_t* position = &out->x;
+    for (int r = 0; r < 4; ++r) {
+        int64_t sum = wide(m[4 * r], p.x);
+        sum = wide_sum(sum, wide(m[4 * r + 1], p.y));
+        sum = wide_sum(sum, wide(m[4 * r + 2], p.z));
+        sum = wide_sum(sum, wide(m[4 * r + 3], kOne));
+        position[r] = low32(sum >> 16);
+    }
+    int32_t* v = out->varying;
+    if constexpr (F::textured) {
+        *v++ = p.u;
+        *v++ = p.v;
+    }
+    if constexpr (F::coloured) {
+        *v++ = p.r;
+        *v++ = p.g;
+        *v++ = p.b;
+    }
+    if constexpr (F::lit) {
+        int32_t const* light = g_swr.light_dir;
+        int64_t dot = wide(p.nx, light[0]);
+        dot = wide_sum(dot, wide(p.ny, light[1]));
+        dot = wide_sum(dot, wide(p.nz, light[2]));
+        // (0.5 + 0.5 * N.L) * 31: the integer part stays within 0..31 for
+        // unit vectors.
+        int32_t const half_lit = wrap_add(0x8000, fx_mul(0x8000, low32(dot >> 16)));
+        *v = low32(wide(half_lit, 31));
+    }
+}
+
+template<typename F>
+void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
+{
+    // Direct-mapped by the low four bits of the vertex number.
+    struct CacheEntry {
+        int32_t index;
+        int32_t slot;
+    };
+    CacheEntry cache[16];
+    auto const empty_cache = [&cache] {
+        for (CacheEntry& e : cache)
+            e.index = -1;
+    };
+    empty_cache();
+    begin_batch();
+    auto const* base = static_cast<const unsigned char*>(streams[0].base);
+    std::ptrdiff_t const stride = streams[0].stride;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t const n = idx[i];
+        CacheEntry& e = cache[n & 15];
+        if (e.index != n) {
+            e = {n, vertex_count};
+            const void* source[3] = {base + n * stride, nullptr, nullptr};
+            transform_template<F>(source, alloc_vertex());
+        }
+        if (add_index(e.slot))
+            empty_cache();
+    }
+    flush();
+}
+
+namespace {
+
+template<int K>
+using FormatOf = VertexFormat<(K >> 2) & 1, (K >> 1) & 1, K & 1>;
+
+template<int... K>
+constexpr auto make_format_setters(std::integer_sequence<int, K...>)
+{
+    using Setter = void (GeometryStage::*)();
+    return std::array<Setter, sizeof...(K)> {&GeometryStage::set_format_template<FormatOf<K>>...};
+}
+
+constexpr auto set_format_for_index = make_format_setters(std::make_integer_sequence<int, 8> {});
+
+}  // namespace
+
+// The transforms on their own, one per format, beside the draws that inline them.
+template void GeometryStage::transform_template<FormatOf<0>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<1>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<2>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<3>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<4>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<5>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<6>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<7>>(const void* const*, ClipVertex*) const;
+
+void select_vertex_format(GeometryStage& stage, int format)
+{
+    (stage.*set_format_for_index[format & 7])();
+}
+
+}  // namespace swr

@@ -1,0 +1,11 @@
+# sorvel_render: the fixed-point software pipeline (state, matrices, display
+# lists, geometry stage, clipping). The shader family in render/shaders/
+# adds its sources to the same library.
+add_library(sorvel_render STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/fixed_math.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/swr_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/matrix_stack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/display_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/geometry_stage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clip.cpp
+)

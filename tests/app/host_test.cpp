@@ -1,0 +1,93 @@
+// The host stand-in layer: device root, journal, and the frame writers.
+#include "platform/host/host.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string read_file(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DeviceRoot, MapsConsolePathsOnlyUnderASetRoot)
+{
+    char out[64];
+    unsetenv("SORVEL_DEVICE_ROOT");
+    EXPECT_FALSE(host_device_path("/dev/batt", out, sizeof out));
+    EXPECT_STREQ(out, "");
+
+    setenv("SORVEL_DEVICE_ROOT", "/tmp/fixture", 1);
+    EXPECT_TRUE(host_device_path("/dev/batt", out, sizeof out));
+    EXPECT_STREQ(out, "/tmp/fixture/dev/batt");
+    EXPECT_TRUE(host_device_path("/etc/pointercal", out, sizeof out));
+    EXPECT_STREQ(out, "/tmp/fixture/etc/pointercal");
+    EXPECT_FALSE(host_device_path("dev/batt", out, sizeof out)); // only absolute console paths
+    char tiny[16];
+    EXPECT_FALSE(host_device_path("/dev/batt", tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "");
+    unsetenv("SORVEL_DEVICE_ROOT");
+}
+
+TEST(Journal, ConsoleCommandsAreWrittenNotRun)
+{
+    std::string path = "/tmp/sorvel-journal-" + std::to_string(getpid());
+    std::remove(path.c_str());
+    setenv("SORVEL_JOURNAL", path.c_str(), 1);
+    host_console_command("clear");
+    host_console_command("killall -9 gp2xmenu");
+    host_journal("note");
+    unsetenv("SORVEL_JOURNAL");
+    host_console_command("sync"); // no journal named: nothing kept
+    EXPECT_EQ(read_file(path), "shell clear\nshell killall -9 gp2xmenu\nnote\n");
+    std::remove(path.c_str());
+}
+
+// A 3 x 2 frame in a buffer of pitch 4; the fourth column must never be read.
+std::vector<uint16_t> const frame = { 0xF800, 0x07E0, 0x001F, 0x1234,
+                                      0xFFFF, 0x0000, 0x8410, 0x4321 };
+
+TEST(FrameWriters, RawIsLittleEndianRowsWithoutPitchPadding)
+{
+    std::string path = "/tmp/sorvel-frame-" + std::to_string(getpid()) + ".rgb565";
+    ASSERT_TRUE(host_write_frame_raw(path.c_str(), frame.data(), 3, 2, 4));
+    std::string bytes = read_file(path);
+    std::string expected("\x00\xF8\xE0\x07\x1F\x00\xFF\xFF\x00\x00\x10\x84", 12);
+    EXPECT_EQ(bytes, expected);
+    std::remove(path.c_str());
+    EXPECT_FALSE(host_write_frame_raw("/no-such-dir/x.rgb565", frame.data(), 3, 2, 4));
+}
+
+TEST(FrameWriters, PngHoldsEachChannelAtTheTopOfItsByte)
+{
+    std::string path = "/tmp/sorvel-frame-" + std::to_string(getpid()) + ".png";
+    ASSERT_TRUE(host_write_frame_png(path.c_str(), frame.data(), 3, 2, 4));
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.height, 2u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    std::vector<uint8_t> const expected = {
+        248, 0, 0,   0, 252, 0,   0, 0, 248,
+        248, 252, 248,   0, 0, 0,   128, 128, 128,
+    };
+    EXPECT_EQ(rgb, expected);
+    std::remove(path.c_str());
+}
+
+} // namespace

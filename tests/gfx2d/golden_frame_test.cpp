@@ -1,0 +1,163 @@
+// A whole frame built in code (background, keyed sprites cut at every edge,
+// translucent and additive rectangles, a rotated and a stretched image,
+// lines and pixels), presented to the headless SDL screen and compared bit
+// for bit with golden/frame.png. The golden picture was checked by eye;
+// SORVEL_UPDATE_GOLDEN=1 rewrites it (then look at it again before keeping it).
+#include "app/app.h"
+#include "gfx2d/draw_commands.h"
+#include "gfx2d/graphics_context.h"
+#include "gfx2d_test_support.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint16_t K = 0xF810;
+
+// A 16 x 16 ball: opaque disc of two colours on key pixels.
+void make_ball(Image& im, uint16_t inner, uint16_t outer)
+{
+    ASSERT_TRUE(im.allocate(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            int const dx = 2 * x - 15, dy = 2 * y - 15;
+            int const d = dx * dx + dy * dy;
+            uint16_t p = d <= 100 ? inner : d <= 225 ? outer : K;
+            im.pixels[y * 16 + x] = p;
+            if (p == K) {
+                im.row_key_flags[y] = 1;
+                im.has_key = 1;
+            }
+        }
+}
+
+// A 24 x 12 arrow pointing right, for the rotation.
+void make_arrow(Image& im)
+{
+    ASSERT_TRUE(im.allocate(24, 12));
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 24; ++x) {
+            bool const shaft = x < 16 && y >= 4 && y < 8;
+            bool const head = x >= 16 && std::abs(2 * y - 11) <= 2 * (24 - x);
+            uint16_t p = shaft || head ? static_cast<uint16_t>(0xFFE0 - x * 0x0020) : K;
+            im.pixels[y * 24 + x] = p;
+            if (p == K) {
+                im.row_key_flags[y] = 1;
+                im.has_key = 1;
+            }
+        }
+}
+
+void draw_scene(OpenGLHalcyon& context)
+{
+    // Background: a gradient in extra image 0, drawn as the frame starts.
+    Image& background = context.extra_images[0];
+    ASSERT_TRUE(background.allocate(320, 240));
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            background.pixels[y * 320 + x] = static_cast<uint16_t>(((x * 31 / 319) << 11) | ((y * 63 / 239) << 5) | 8);
+    background.blit_full();
+
+    Image ball;
+    make_ball(ball, 0xFFE0, 0xF800);
+    for (auto const& at : { std::pair { -8, -8 }, { 312, -5 }, { -6, 230 }, { 310, 232 }, { 150, -12 }, { 100, 100 } })
+        ball.blit(at.first, at.second, 0, 0, 16, 16);
+
+    // Translucent and additive rectangles overlapping the balls.
+    gfx_set_alpha_mode(-0.5f);
+    gfx_fill_rect(90, 90, 60, 30, 0xFF0000);
+    gfx_set_alpha_mode(0.75f);
+    gfx_fill_rect(120, 110, -50, 40, 0x00FF40);
+    ball.blit(40, 40, 0, 0, 16, 16);  // a keyed sprite through the additive operator
+    gfx_set_alpha_mode(0.0f);
+
+    // Rotated and stretched images.
+    Image arrow, turned;
+    make_arrow(arrow);
+    arrow.rotate_into(30.0f, turned);
+    turned.blit(200, 40, 0, 0, turned.width, turned.height);
+    arrow.rotate_into(-135.0f, turned);
+    turned.blit(250, 40, 0, 0, turned.width, turned.height);
+    arrow.blit_stretched(180, 150, 260, 190);
+    ball.blit_stretched(300, 200, 340, 250);  // cut at the right and bottom
+
+    // A viewport: clipped rectangle and sprite inside, a line that is not.
+    gfx_set_viewport(20, 150, 60, 40);
+    gfx_fill_rect(-10, -10, 40, 30, 0x808080);
+    ball.blit(50, 30, 0, 0, 16, 16);
+    gfx_draw_line(-20, -20, 100, 60, 0xFFFFFF);
+    gfx_set_viewport(0, 0, 0, 0);
+
+    // Lines and pixels.
+    gfx_draw_line(0, 239, 319, 0, 0x00FFFF);
+    gfx_draw_line(160, 120, 160, 300, 0xFF00FF);
+    gfx_draw_line(-50, 60, 400, 80, 0xFFFFFF);
+    for (int i = 0; i < 40; ++i)
+        gfx_set_pixel(10 + i * 7, 200 + (i * i) % 20, 0xFFFFFF);
+    gfx_set_alpha_mode(-0.25f);
+    gfx_draw_line(0, 5, 319, 5, 0x0000FF);
+    gfx_set_alpha_mode(0.0f);
+}
+
+// RGB565 to 8-bit RGB with the top bits repeated below, as a viewer shows it.
+void expand(uint16_t p, uint8_t* rgb)
+{
+    int const r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    rgb[0] = static_cast<uint8_t>(r << 3 | r >> 2);
+    rgb[1] = static_cast<uint8_t>(g << 2 | g >> 4);
+    rgb[2] = static_cast<uint8_t>(b << 3 | b >> 2);
+}
+
+TEST(GoldenFrame, SceneMatchesTheGoldenPictureBitForBit)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Surface* surface = SDL_SetVideoMode(320, 240, 16, SDL_DOUBLEBUF);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->BitsPerPixel, 16);
+    reset_back_buffer(320, 240);
+    auto context = std::make_unique<OpenGLHalcyon>();
+    gfx_context = context.get();
+    context->set_viewport(0, 0, 0, 0);
+    draw_scene(*context);
+    gfx_render_target.present();
+
+    std::vector<uint8_t> frame(320 * 240 * 3);
+    SDL_LockSurface(surface);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            uint16_t p;
+            std::memcpy(&p, static_cast<uint8_t const*>(surface->pixels) + y * surface->pitch + x * 2, 2);
+            expand(p, &frame[(y * 320 + x) * 3]);
+        }
+    SDL_UnlockSurface(surface);
+    gfx_context = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+    std::string const path = std::string(SORVEL_GFX2D_GOLDEN_DIR) + "/frame.png";
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (std::getenv("SORVEL_UPDATE_GOLDEN")) {
+        image.width = 320;
+        image.height = 240;
+        image.format = PNG_FORMAT_RGB;
+        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, frame.data(), 0, nullptr));
+        GTEST_SKIP() << "golden picture rewritten: " << path;
+    }
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_EQ(image.width, 320u);
+    ASSERT_EQ(image.height, 240u);
+    std::vector<uint8_t> golden(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, golden.data(), 0, nullptr));
+    int differing = 0;
+    for (size_t i = 0; i < golden.size(); i += 3)
+        differing += std::memcmp(&golden[i], &frame[i], 3) != 0;
+    EXPECT_EQ(differing, 0) << "pixels differing from " << path;
+}
+
+}  // namespace
