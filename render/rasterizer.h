@@ -47,6 +47,9 @@ public:
             (this->*point_fn)(p);
     }
 
+    // A line from p0's pixel to p1's: p0's pixel is not drawn, p1's is.
+    template<typename V>
+    void line_template(ClipVertex const* p0, ClipVertex const* p1);
     template<typename V>
     void point_template(ClipVertex const* p);
     template<typename V>

@@ -1,10 +1,11 @@
-// The one file that instantiates the shader family: the triangle, span and
-// point members of all sixteen variants, and the table swr_draw_list picks
-// a variant from.
+// The one file that instantiates the shader family: the triangle, span,
+// line and point members of all sixteen variants, and the table
+// swr_draw_list picks a variant from.
 #include <array>
 #include <utility>
 
 #include "render/rasterizer.h"
+#include "render/shaders/line_template.h"
 #include "render/shaders/point_template.h"
 #include "render/shaders/shader_variant.h"
 #include "render/shaders/triangle_template.h"
@@ -16,8 +17,7 @@ void RasterizerTemplateShaderBase::set_shader_template()
 {
     num_varyings = V::num_varyings;
     point_fn = &RasterizerTemplateShaderBase::point_template<V>;
-    // FIXME: no line member yet; lines draw nothing until the line walk exists.
-    line_fn = nullptr;
+    line_fn = &RasterizerTemplateShaderBase::line_template<V>;
 }
 
 template<typename V>

@@ -68,6 +68,8 @@ inline uint16_t colour_of(uint16_t texel, uint32_t const* v)
     if constexpr (!V::coloured && !V::lit && !V::textured) {
         return 0xFFFF;
     } else if constexpr (V::textured && !V::coloured) {
+        // Lit or not: the light of a textured, uncoloured variant is walked
+        // like any varying but never scales the texel.
         return texel;
     } else {
         uint32_t r8 = 255, g8 = 255, b8 = 255;

@@ -16,8 +16,8 @@ void RasterizerTemplateShaderBase::point_template(ClipVertex const* p)
         return;
     if ((wrap_add(py, row_offset) & row_mask) != 0)
         return;
-    uint32_t v[V::used_varyings > 0 ? V::used_varyings : 1] = {};
-    for (int i = 0; i < V::used_varyings; ++i)
+    uint32_t v[V::num_varyings > 0 ? V::num_varyings : 1] = {};
+    for (int i = 0; i < V::num_varyings; ++i)
         v[i] = static_cast<uint32_t>(p->varying[i]);
     shade_pixel<V>(pixel_target(), py * g_swr.pitch + px, static_cast<uint32_t>(p->z), v);
 }

@@ -13,9 +13,6 @@ struct ShaderVariant {
     static constexpr int index = 8 * T + 4 * C + 2 * L + Z;
     // Varyings a vertex carries: s, t; r, g, b; I.
     static constexpr int num_varyings = 2 * T + 3 * C + L;
-    // Textured, lit, uncoloured pixels are the plain texel: their light is
-    // carried by the vertices but never interpolated.
-    static constexpr int used_varyings = (T && L && !C) ? 2 : num_varyings;
     static constexpr int colour_varying = 2 * T;       // r when coloured
     static constexpr int light_varying = 2 * T + 3 * C;  // I when lit
 };
@@ -25,7 +22,7 @@ using VariantOf = ShaderVariant<(K >> 3) & 1, (K >> 2) & 1, (K >> 1) & 1, K & 1>
 
 static_assert(VariantOf<5>::num_varyings == 3, "C, Z: r, g, b");
 static_assert(VariantOf<14>::num_varyings == 6, "T, C, L: s, t, r, g, b, I");
-static_assert(VariantOf<10>::used_varyings == 2, "T, L: the light plays no part");
+static_assert(VariantOf<10>::num_varyings == 3, "T, L: s, t, I (I is walked, never read)");
 static_assert(VariantOf<13>::index == 13, "");
 
 }  // namespace swr

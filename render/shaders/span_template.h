@@ -25,7 +25,7 @@ template<typename V>
 inline void fill_piece(PixelTarget const& target, int32_t offset, int32_t count, uint32_t z, uint32_t dz,
                        uint32_t* v, uint32_t const* dv)
 {
-    constexpr int n = V::used_varyings;
+    constexpr int n = V::num_varyings;
     for (int32_t j = 0; j < count; ++j, ++offset) {
         shade_pixel<V>(target, offset, z, v);
         z += dz;
@@ -92,7 +92,10 @@ void RasterizerSubdivAffine::span_template(TriangleEdge const* left, TriangleEdg
     if (int64_t {end} - x <= 0)
         return;
     int32_t const rest = end - x;  // below 16
-    int32_t const inv_rest = swr_recip(rest << 16);
+    // 1/rest in 16.16; the plain white variant steps nothing and needs none.
+    int32_t inv_rest = 0;
+    if constexpr (n > 0 || V::depth_tested)
+        inv_rest = swr_recip(rest << 16);
     uint32_t const rest_dz = static_cast<uint32_t>(fx_mul(wrap_mul(rest, dz), inv_rest));
     if constexpr (n > 0) {
         int32_t const near_w = swr_recip(q);

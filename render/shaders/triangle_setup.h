@@ -37,7 +37,7 @@ struct TriangleEdge : EdgeStep {
 // Which slots variant V reads and steps on one path.
 template<typename V, bool Perspective>
 struct SlotLayout {
-    static constexpr int varyings = V::used_varyings;
+    static constexpr int varyings = V::num_varyings;
     static constexpr bool has_inverse_w = Perspective && varyings > 0;
     static constexpr int z_slot = Perspective ? 1 : 0;
     static constexpr int first_varying = Perspective ? 2 : 1;

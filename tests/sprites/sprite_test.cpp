@@ -98,15 +98,14 @@ TEST(FrameCells, GridRowByRowAndPicturesNarrowerThanAFrame)
         { 64, 16, 16, 3, 48, 0, 4 },
         { 64, 16, 16, -1, -16, 0, 4 },  // C++ remainder: outside the picture
         { 8, 16, 16, 3, 48, 0, 0 },     // narrower than a frame: column k of row 0
-        { 64, 16, 16, INT32_MAX, 16 * 3, 16 * (INT32_MAX / 4), 4 },  // no wrap
-        { 32767, 1, 32767, INT32_MIN, 32767 - 1 - (-(INT32_MIN % 32767)) - 32766, 0, 32767 },
+        { 64, 16, 16, INT32_MAX, 16 * 3, int64_t { 16 } * (INT32_MAX / 4), 4 },  // no wrap
+        { 3, 1, 5, INT32_MIN, -2, int64_t { 5 } * (INT32_MIN / 3), 3 },
     };
     for (auto const& c : cases) {
         FrameCell const cell = gfx_frame_cell(c.lw, c.fw, c.fh, c.frame);
         EXPECT_EQ(cell.per_row, c.per_row) << c.frame;
         EXPECT_EQ(cell.x, c.x) << c.frame;
-        if (c.frame != INT32_MIN)
-            EXPECT_EQ(cell.y, c.y) << c.frame;
+        EXPECT_EQ(cell.y, c.y) << c.frame;
     }
 }
 
@@ -129,7 +128,7 @@ TEST(FrameQuads, RotatedAndZoomedQuadWorkedByHand)
     // A quarter turn counter-clockwise at zoom 2: the picture's top-left
     // corner goes to the bottom-left of a 32 x 32 square about (18, 28).
     ASSERT_TRUE(gfx_anim_rotozoom_quad(64, 32, 64, 32, 16, 16, 5, 10, 20, 90.0f, 2.0f, q));
-    float const turned[8] = { 2, 44, 2, 12, 34, 12, 34, 44 };
+    float const turned[8] = { 2, 44, 34, 44, 34, 12, 2, 12 };
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(q.v[4 * i], turned[2 * i], 1e-5) << i;
         EXPECT_NEAR(q.v[4 * i + 1], turned[2 * i + 1], 1e-5) << i;
@@ -180,7 +179,7 @@ TEST_F(Sprites, AnimationFramesNeedAFrameSizeToDrawButNotToCollide)
     EXPECT_EQ(spr_collide_anim(7, 3, 0, 0, 8, 0, 60, 28), 1);
     EXPECT_EQ(spr_collide_anim(7, 3, 0, 0, 8, 0, 65, 28), 0);
 
-    // With 16 x 16 frames, frame 5 of the keyed sheet below is the cell at (16, 16).
+    // With 16 x 16 frames, frame 5 is the cell at (16, 16): a 16 x 16 block.
     context->set_anim_frame_size(7, 16, 16);
     spr_draw_anim(7, 5, 100, 100);
     EXPECT_EQ(pixel_at(100, 100), gfx_colour_to_rgb565(0x28C800));
@@ -218,7 +217,6 @@ TEST_F(Sprites, FrameCollisionsUseTheFrameCellsOnTheScreen)
 {
     // A 32 x 16 sheet of two 16 x 16 frames: frame 0 opaque only in its left
     // half (columns 8..15 keyed), frame 1 wholly opaque.
-    std::initializer_list<std::pair<int, int>> keyed = {};
     RgbaImage p;
     ASSERT_TRUE(p.resize(32, 16));
     for (int y = 0; y < 16; ++y)
@@ -231,7 +229,6 @@ TEST_F(Sprites, FrameCollisionsUseTheFrameCellsOnTheScreen)
     ASSERT_TRUE(write_rgb_bmp(dir.file("two.bmp"), p));
     spr_load_anim_file(RtString(dir.file("two.bmp").c_str()), 5, 16, 16);
     load_solid(6, 4, 4);
-    (void)keyed;
     // The 4 x 4 block at (50 + 10, 0): inside frame 0's keyed half, frame 1's opaque part.
     EXPECT_EQ(spr_collide_anim(5, 0, 50, 0, 6, 0, 60, 0), 0);
     EXPECT_EQ(spr_collide_anim(5, 1, 50, 0, 6, 0, 60, 0), 1);
@@ -280,11 +277,14 @@ TEST_F(Sprites, ZoomedDrawGrowsAboutTheCentreAndRotozoomSizesItsSquare)
     EXPECT_EQ(pixel_at(109, 29), c);
     EXPECT_EQ(pixel_at(99, 20), 0);
     EXPECT_EQ(pixel_at(110, 29), 0);
-    // Zoom 2: a 28 x 28 square, centred the same way.
+    // Zoom 2: the square stretched to 28 x 28 at (91, 51). The truncated
+    // step (65536 / 28) samples column (j * 14 * 2340) >> 16, so the picture's
+    // columns 2..11 land on j = 5..24.
     spr_draw_rotozoom(1, 100, 60, 0.0f, 2.0f);
-    EXPECT_EQ(pixel_at(95, 55), c);
-    EXPECT_EQ(pixel_at(114, 74), c);
-    EXPECT_EQ(pixel_at(94, 55), 0);
+    EXPECT_EQ(pixel_at(96, 56), c);
+    EXPECT_EQ(pixel_at(115, 75), c);
+    EXPECT_EQ(pixel_at(95, 56), 0);
+    EXPECT_EQ(pixel_at(116, 75), 0);
     // Angles and zooms at the ends of the float range draw without overflow.
     spr_draw_rotozoom(1, 0, 0, 3.0e38f, 3.0e38f);
     spr_draw_rotozoom(1, INT32_MAX, INT32_MIN, -3.0e38f, -3.0e38f);

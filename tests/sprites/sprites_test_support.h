@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -67,9 +68,9 @@ public:
     }
     ~TempDir()
     {
-        std::string const command = "rm -rf '" + m_path + "'";
-        if (m_path != "/tmp" && std::system(command.c_str()) != 0) {
-        }
+        std::error_code ignored;
+        if (m_path != "/tmp")
+            std::filesystem::remove_all(m_path, ignored);
     }
     std::string file(char const* name) const { return m_path + "/" + name; }
     std::string const& path() const { return m_path; }
