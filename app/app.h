@@ -38,6 +38,8 @@ int32_t app_init(void* opaque, int32_t, char const* command_line, int32_t, char 
 // Ends one frame; may not return (program end).
 void app_present_frame();
 void app_set_exit_combo(float on);
+// 1 while the exit combination is on; the waits that poll the pad themselves honour it.
+int32_t app_exit_combo_enabled();
 // Releases the long-lived objects; safe to call more than once.
 void app_shutdown();
 // Releases everything and replaces the process with the program at `path`;

@@ -26,6 +26,11 @@ void app_set_exit_combo(float on)
     exit_combo_enabled = on != 0.0f ? 1 : 0;
 }
 
+int32_t app_exit_combo_enabled()
+{
+    return exit_combo_enabled;
+}
+
 void app_present_frame()
 {
     sys_clock.previous_frame = sys_clock.current_frame;

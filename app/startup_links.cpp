@@ -9,14 +9,15 @@
 #include "app/module.h"
 #include "core/rt_string.h"
 #include "gfx2d/draw_commands.h"
+#include "gfx2d/font.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 
 #include <cstdlib>
 
-void app_startup_select_font_index(int32_t)
+void app_startup_select_font_index(int32_t index)
 {
-    // FIXME: the current font index joins with the fonts.
+    fnt_current_font = index;
 }
 
 void app_startup_drop_background()
@@ -26,8 +27,14 @@ void app_startup_drop_background()
 
 void app_startup_show_loading()
 {
-    // FIXME: the built-in font and "Loading..." join with the fonts; the
-    // position is ((sw - 10 * cw) * 0.5, (sh - ch) * 0.5).
+    float sw = 0.0f, sh = 0.0f;
+    gfx_get_screen_size(sw, sh);
+    // An empty name gives slot 0 the built-in font, so "Loading..." shows even
+    // when no font file is beside the program.
+    fnt_load_font_file(RtString(""), 0);
+    float cw = 0.0f, ch = 0.0f;
+    fnt_get_size(cw, ch);
+    fnt_print(RtString("Loading..."), (sw - 10.0f * cw) * 0.5f, (sh - ch) * 0.5f);
 }
 
 void app_startup_load_default_font()
@@ -35,9 +42,9 @@ void app_startup_load_default_font()
     char name[file_path_room];
     if (file_general_pack->resolve("smalfont.png", name, true) ||
         file_general_pack->resolve("smalfont.bmp", name, true)) {
-        // FIXME: fnt_load_font_file(name, 0) joins with the fonts.
+        fnt_load_font_file(RtString(name), 0);
     }
-    // FIXME: fnt_select(0) joins with the fonts.
+    fnt_select(0);
 }
 
 void app_register_io_exit_handlers()

@@ -3,3 +3,8 @@
 sorvel_add_bench(bench_render_scenes
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_scenes.cpp
   LIBS sorvel_render)
+
+# Fill rate of all sixteen variants, affine and perspective side by side.
+sorvel_add_bench(bench_render_variants
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_variants.cpp
+  LIBS sorvel_render)

@@ -1,8 +1,11 @@
-// Fuzzes the geometry stage and the rasterizer with clip-space triangles
-// whose coordinates cluster on the view volume's planes (+-w, 0, tiny and
-// zero w), under random viewports, cull modes and shader variants. The
-// target's buffers sit between canaries: no pixel outside the clip
-// rectangle and nothing around the buffers may change.
+// Fuzzes the geometry stage and the rasterizer with clip-space triangles,
+// lines and points whose coordinates cluster on the view volume's planes
+// (+-w, 0, tiny and zero w), under random viewports, cull modes, all sixteen
+// shader variants and both fill paths; then raw screen-space triangles and
+// lines with any 28.4 coordinates straight into the rasterizer, and a lit
+// vertex array through the lighting flag. The target's buffers sit between
+// canaries: no pixel outside the clip rectangle and nothing around the
+// buffers may change.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -146,13 +149,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stage.flush();
     }
 
-    // A random float array through the front layer as well.
-    float floats[8 * 6];
+    // Screen-space primitives with any coordinates, as no clipper would
+    // hand them over: the members alone must keep every write inside.
+    swr::select_shader_variant(r, k);
+    r.perspective = (flags & 16) ? 1 : 0;
+    for (int n = 0; n < 4; ++n) {
+        swr::ClipVertex v[3] = {};
+        for (swr::ClipVertex& p : v) {
+            bool const far = in.byte() % 4 == 0;
+            p.x = far ? in.word() : static_cast<int16_t>(in.word()) % 3000;
+            p.y = far ? in.word() : static_cast<int16_t>(in.word()) % 3000;
+            p.z = in.word();
+            p.w = pick_w(in);
+            for (int32_t& a : p.varying)
+                a = in.word();
+        }
+        r.draw_triangle(&v[0], &v[1], &v[2]);
+        r.draw_line(&v[0], &v[1]);
+        r.draw_point(&v[2]);
+    }
+
+    // A random float array through the front layer as well, lit through the
+    // lighting flag when the input asks for it: x, y, z, nx, ny, nz, u, v,
+    // r, g, b, a per vertex.
+    float floats[12 * 6];
     for (float& f : floats)
         f = static_cast<float>(static_cast<int16_t>(in.word())) / 64.0f;
+    int const lit = in.byte() % 2;
+    g_swr.lighting = lit;
+    for (int32_t& l : g_swr.light_dir)
+        l = in.word();
+    swr_set_depth_test(in.byte() % 2);
     swr_load_identity();
     swr_perspective(60.0f, 1.5f, 0.5f, 50.0f);
-    swr_draw_vertex_array(6, 6, floats, 0, 0, 1, 1, 1);
+    g_swr.rasterizer.perspective = (flags & 16) ? 1 : 0;
+    swr_draw_vertex_array(6, 6, floats, 1, lit, 1, 1, 1);
+    g_swr.lighting = 0;
+    for (int32_t& l : g_swr.light_dir)
+        l = 0;
 
     auto const changed = [&](size_t i) { return colour[i] != colour_before[i] || depth[i] != depth_before[i]; };
     for (size_t i = 0; i < static_cast<size_t>(kCanary); ++i) {

@@ -1,3 +1,12 @@
-# The game as the application frame sees it.
-add_library(sorvel_game STATIC ${CMAKE_CURRENT_LIST_DIR}/game_main.cpp)
-target_link_libraries(sorvel_game PUBLIC sorvel_app sorvel_core)
+# sorvel_game: the glider game that the application frame runs (game_main).
+add_library(sorvel_game STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/game_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_io_engine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/game_trace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_data.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_final.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interludes.cpp)
+target_link_libraries(sorvel_game PUBLIC
+  sorvel_app sorvel_sprites sorvel_video sorvel_gfx2d sorvel_input sorvel_audio sorvel_host sorvel_core)

@@ -9,3 +9,7 @@ add_library(sorvel_sprites STATIC
 # The fade presents frames, so the sprites reach the program frame through
 # the graphics context's library.
 target_link_libraries(sorvel_sprites PUBLIC sorvel_video sorvel_gfx2d sorvel_render sorvel_files sorvel_core)
+# The game calls the sprite commands and the sprites reach the game through
+# the frame: one more pass over the cycle lets objects pulled in late find
+# theirs.
+set_property(TARGET sorvel_sprites PROPERTY LINK_INTERFACE_MULTIPLICITY 3)

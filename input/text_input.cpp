@@ -27,12 +27,6 @@ constexpr float axis_threshold = 0.1f;
 constexpr int32_t line_end = 10;
 constexpr int32_t backspace = 8;
 
-int32_t (*exit_combo_source)() = nullptr;
-
-bool exit_combo_enabled()
-{
-    return exit_combo_source ? exit_combo_source() != 0 : true;
-}
 
 bool ready()
 {
@@ -88,11 +82,6 @@ bool pad_shows_input(int32_t n)
 }
 
 } // namespace
-
-void inp_set_exit_combo_source(int32_t (*enabled)())
-{
-    exit_combo_source = enabled;
-}
 
 RtString inp_key_char()
 {
@@ -200,7 +189,7 @@ void inp_wait_input_change()
     for (int32_t passes = 0;;) {
         end_on_quit();
         inp_pad->poll();
-        if (exit_combo_enabled()) {
+        if (app_exit_combo_enabled()) {
             PadState state;
             inp_pad->pad_state(state, 0);
             if (state.buttons[7] && state.buttons[8])

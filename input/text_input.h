@@ -24,7 +24,3 @@ void inp_wait_key();
 void inp_wait_pointer();
 // Returns at the first sign of input or after 15 quiet passes.
 void inp_wait_input_change();
-
-// Where the waits learn whether the exit button combination is on (the
-// frame's setting). Until one is registered, it counts as on, its default.
-void inp_set_exit_combo_source(int32_t (*enabled)());

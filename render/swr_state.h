@@ -19,8 +19,10 @@ struct SwrState {
     int32_t projection[16] = {};                         // 16.16, row-major
     int32_t modelview[swr::kMatrixStackDepth][16] = {};  // 16.16, row-major
     int32_t combined[16] = {};                           // projection x top modelview
-    int32_t light_dir[3] = {};                           // never written: stays 0
-    int32_t lighting = 0;                                // never written: lit variants unused
+    // No command writes these two, so the running system never selects a
+    // lit variant; tests and benchmarks set them to reach the lit members.
+    int32_t light_dir[3] = {};  // 16.16
+    int32_t lighting = 0;
     int32_t depth_test = 0;
     int32_t level = 0;  // top of the modelview stack
     int32_t current_list = 0;

@@ -1,5 +1,11 @@
 // The host's button device: the keyboard, a frame-keyed script or a device
 // file, behind the open/read/close calls the pad makes on the console.
+//
+// SORVEL_PAD_TRACE names a file that receives a "frame word" line whenever the
+// word read differs from the one before (0 before the first read), the frame
+// being the frames presented so far. These are the lines a pad script takes,
+// so a trace replays the run; tests that press keys from outside the program
+// read it to see what the pad saw.
 #include "platform/host/pad_device.h"
 
 #include "platform/host/host.h"
@@ -30,11 +36,25 @@ PadSource build_default_source()
 #endif
 }
 
+FILE* open_trace()
+{
+    char const* path = host::env_text("SORVEL_PAD_TRACE");
+    if (!path)
+        return nullptr;
+    FILE* trace = std::fopen(path, "w");
+    if (!trace)
+        std::fprintf(stderr, "pad trace: cannot write %s\n", path);
+    return trace;
+}
+
 struct PadDevice {
     PadSource source = host::env_text("SORVEL_PAD_SCRIPT") ? PadSource::script : build_default_source();
     // What the open handle reads; the selection may change while it is open.
     PadSource open_source = PadSource::keyboard;
     FrameScript script;
+    // Kept open to the end: the pad is read until the last frame.
+    FILE* trace = open_trace();
+    uint32_t traced_word = 0;
 };
 
 PadDevice& device()
@@ -52,6 +72,17 @@ uint32_t keyboard_word()
     int count = 0;
     uint8_t const* keys = SDL_GetKeyState(&count);
     return pad_keyboard_word(keys, count);
+}
+
+void trace_word(uint32_t word)
+{
+    PadDevice& d = device();
+    if (!d.trace || word == d.traced_word)
+        return;
+    d.traced_word = word;
+    // Flushed at once: the test reads the trace while the program runs.
+    std::fprintf(d.trace, "%u 0x%08X\n", static_cast<unsigned>(host_frames_presented()), word);
+    std::fflush(d.trace);
 }
 
 } // namespace
@@ -101,7 +132,13 @@ long pad_device_read(int handle, void* buffer, size_t n)
     if (handle != virtual_handle) {
         // A file keeps a position; the device does not. Reading at 0 lets a
         // test change the buttons by rewriting the file.
-        return static_cast<long>(::pread(handle, buffer, n, 0));
+        long count = static_cast<long>(::pread(handle, buffer, n, 0));
+        if (count >= static_cast<long>(sizeof(uint32_t))) {
+            uint32_t word;
+            std::memcpy(&word, buffer, sizeof word);
+            trace_word(word);
+        }
+        return count;
     }
     PadDevice& d = device();
     uint32_t word = 0;
@@ -112,6 +149,7 @@ long pad_device_read(int handle, void* buffer, size_t n)
     } else {
         word = keyboard_word();
     }
+    trace_word(word);
     size_t count = n < sizeof word ? n : sizeof word;
     std::memcpy(buffer, &word, count);
     return static_cast<long>(count);

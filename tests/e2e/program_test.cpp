@@ -282,4 +282,24 @@ TEST_F(Program, FrameDumpWritesTheChosenFrames)
     EXPECT_EQ(read_file(dir + "/frames/frame-00001.rgb565").size(), 320u * 240u * 2u);
 }
 
+TEST_F(Program, LoadingIsShownInTheBuiltInFontInTheMiddleOfTheScreen)
+{
+    // The present inside start-up is the second one; with no font file beside
+    // the program, "Loading..." is ten 8x8 cells at (120, 116).
+    RunResult r = launch(SORVEL_WIZ_PATH, { "SORVEL_FRAME_DUMP=2", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
+                                   "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
+    EXPECT_EQ(r.status, 0);
+    std::string const frame = read_file(dir + "/frames/frame-00002.rgb565");
+    ASSERT_EQ(frame.size(), 320u * 240u * 2u);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            bool lit = frame[2 * (y * 320 + x)] != 0 || frame[2 * (y * 320 + x) + 1] != 0;
+            bool in_text = x >= 120 && x < 200 && y >= 116 && y < 124;
+            (in_text ? inside : outside) += lit;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
+}
+
 } // namespace

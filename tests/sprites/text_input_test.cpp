@@ -236,18 +236,13 @@ TEST_F(TextInput, WaitReturnsAtTheFirstKeyThatIsDown)
     EXPECT_EQ(count, 32u);
 }
 
-int32_t combo_off()
-{
-    return 0;
-}
-
 TEST_F(TextInput, ExitCombinationEndsTheWaitOnlyWhenItIsOn)
 {
     device_file(b::vol_up | b::vol_down);
     EXPECT_EXIT(inp_wait_input_change(), testing::ExitedWithCode(0), "");
-    inp_set_exit_combo_source(combo_off);
+    app_set_exit_combo(0.0f);
     inp_wait_input_change();  // Esc (key 1) is down: returns at once
-    inp_set_exit_combo_source(nullptr);
+    app_set_exit_combo(1.0f);
 }
 
 TEST_F(TextInput, WaitKeyReturnsOnceAButtonWithACharacterIsPressed)
@@ -282,6 +277,10 @@ TEST_F(TextInput, FadePresentsFramesForFifteenHundredMillisecondsAndKeepsThePict
         for (int x = 0; x < 320; ++x)
             set_rgba(p, x, y, static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200);
     ASSERT_TRUE(write_rgba_png(dir.file("pic.png"), p));
+    // One frame first, so the frame grid lies ahead of the clock: the fade
+    // measures its progress by the time its frames take, and a frame that
+    // takes none (possible only on the virtual clock) would end it at once.
+    app_present_frame();
     gfx_context->fill_rect(0, 0, 320, 240, 0xFFFFFF);
     uint32_t const before = host_frames_presented();
     gfx_fade_picture_file(RtString(dir.file("pic.png").c_str()));

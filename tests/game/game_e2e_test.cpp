@@ -1,0 +1,194 @@
+// The real program, headless, driven by a frame-keyed pad script and checked
+// through the game's per-frame trace: start, menu, level 1-1, two crashes,
+// game over, back to the menu, exit.
+//
+// The sound device is left unopened (SDL_AUDIODRIVER names no driver): the
+// menu waits for its confirmation sample while the sample plays, and a
+// playing sample would tie the frame count to the audio thread's real time.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct TraceFrame {
+    int number = 0;
+    std::map<std::string, std::string> values;  // "state" -> "4"
+    std::vector<std::string> events;            // the lines before the frame line
+};
+
+std::vector<TraceFrame> read_trace(std::string const& path)
+{
+    std::vector<TraceFrame> frames;
+    std::ifstream in(path);
+    TraceFrame current;
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 6, "frame ") != 0) {
+            current.events.push_back(line);
+            continue;
+        }
+        std::istringstream words(line.substr(6));
+        words >> current.number;
+        for (std::string pair; words >> pair;) {
+            size_t eq = pair.find('=');
+            current.values[pair.substr(0, eq)] = pair.substr(eq + 1);
+        }
+        frames.push_back(std::move(current));
+        current = TraceFrame {};
+    }
+    return frames;
+}
+
+class GameRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char templ[] = "/tmp/sorvel-game-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    // Runs sorvel_wiz with the pad script; returns the exit status.
+    int run(std::string const& pad_script, int frame_limit)
+    {
+        std::ofstream(dir + "/pad") << pad_script;
+        std::vector<std::string> env = {
+            "SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=none",
+            "SORVEL_CLOCK=virtual",
+            "SORVEL_FRAME_LIMIT=" + std::to_string(frame_limit),
+            "SORVEL_PAD_SCRIPT=" + dir + "/pad",
+            "SORVEL_GAME_TRACE=" + dir + "/trace",
+            "SORVEL_JOURNAL=" + dir + "/journal",
+            "SORVEL_SD_DIR=" + dir,
+            "PATH=/usr/bin:/bin",
+        };
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen((dir + "/stdout").c_str(), "w", stdout)
+                || !std::freopen((dir + "/stderr").c_str(), "w", stderr))
+                _exit(127);
+            std::vector<std::string> words;
+            std::istringstream prefix(SORVEL_RUN_PREFIX);
+            for (std::string w; std::getline(prefix, w, '\t');)
+                words.push_back(w);
+            words.push_back(SORVEL_WIZ_PATH);
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execvpe(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        trace = read_trace(dir + "/trace");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The states of the traced frames with repeats collapsed.
+    std::vector<std::string> state_course() const
+    {
+        std::vector<std::string> course;
+        for (TraceFrame const& f : trace) {
+            std::string const& s = f.values.at("state");
+            if (course.empty() || course.back() != s)
+                course.push_back(s);
+        }
+        return course;
+    }
+
+    int count_events(std::string const& line) const
+    {
+        int n = 0;
+        for (TraceFrame const& f : trace) {
+            for (std::string const& e : f.events)
+                n += e == line;
+        }
+        return n;
+    }
+
+    std::string dir;
+    std::vector<TraceFrame> trace;
+};
+
+// Pad words: B (X key) 0x2000, Start (Enter) 0x100, left 0x4, down 0x10. A line
+// holds from its frame (frames presented so far) on.
+char const* const two_crashes_script =
+    "11 0x2000\n13 0\n"    // start in the menu
+    "20 0x4\n21 0\n"       // one step left: the glider sinks to the floor at x -3
+    "160 0x4\n161 0\n"     // the same after the lost life
+    "300 0x100\n302 0\n"   // Enter on the game-over screen
+    "310 0x10\n312 0\n"    // Down to the exit item
+    "315 0x2000\n";        // and confirm
+
+TEST_F(GameRun, TwoCrashesInLevelOneGameOverBackToTheMenuAndExit)
+{
+    int status = run(two_crashes_script, 600);
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(trace.empty()) << "no trace written";
+
+    EXPECT_EQ(state_course(), (std::vector<std::string> { "1", "4", "100", "1" }));
+    // The program ended by the exit item, not by the frame limit: the menu's
+    // last frame and the main loop's present, both with quit set.
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace.back().values.at("quit"), "1");
+    EXPECT_EQ(trace[trace.size() - 2].values.at("quit"), "1");
+    EXPECT_EQ(trace.back().number, trace[trace.size() - 2].number + 1);
+    EXPECT_LT(trace.back().number, 600);
+
+    // Level 1-1: entered once with its music; the glider held at the origin
+    // until the first step left.
+    EXPECT_EQ(count_events("background gfx/back1.bmp"), 1);
+    EXPECT_EQ(count_events("music sound/world1.mp3"), 1);
+    // The first frame of the level is the one that loads its background (the
+    // menu's last frame and the main loop's present already show state 4).
+    size_t entry = 0;
+    while (entry < trace.size()
+           && (trace[entry].events.empty() || trace[entry].events.front() != "background gfx/back1.bmp"))
+        ++entry;
+    ASSERT_LT(entry + 5, trace.size());
+    for (size_t i = entry; i < entry + 5; ++i) {
+        EXPECT_EQ(trace[i].values.at("x"), "0") << "frame " << trace[i].number;
+        EXPECT_EQ(trace[i].values.at("y"), "0") << "frame " << trace[i].number;
+        ASSERT_FALSE(trace[i].events.empty());
+        EXPECT_EQ(trace[i].events.back(), "text 50 1 Level 0  Leben:1  Score:100");
+    }
+
+    // Two explosions of 23 frames each, one lost life with its wait.
+    int crashed_frames = 0;
+    for (TraceFrame const& f : trace)
+        crashed_frames += f.values.at("crashed") == "1" && f.values.at("state") == "4";
+    // Each crash: the frame that hits the floor and 22 explosion frames; the
+    // 23rd loses the life (crashed 0 again) or ends the game (state 100).
+    EXPECT_EQ(crashed_frames, 46);
+    EXPECT_EQ(count_events("sample 0"), 46);
+    EXPECT_EQ(count_events("wait 1500"), 1);
+    EXPECT_GT(count_events("text 50 1 Level 0  Leben:0  Score:80"), 0);
+
+    // Game over with the number of completed levels and the score.
+    EXPECT_GT(count_events("text 50 200 Du hast Level 0 erreicht"), 0);
+    EXPECT_GT(count_events("text 50 220 Score: 80"), 0);
+    EXPECT_EQ(count_events("background gfx/gameover.png"), 1);
+    EXPECT_EQ(count_events("wait 1000"), 1);
+
+    // Back in the menu with a new game's values; the menu was entered twice.
+    EXPECT_EQ(count_events("background gfx/menu.png"), 2);
+    EXPECT_EQ(trace.back().values.at("score"), "100");
+    EXPECT_EQ(trace.back().values.at("lives"), "1");
+}
+
+} // namespace
