@@ -8,8 +8,9 @@
 #
 # The probe is the same program with a game that only shows the pad: every key
 # of the table goes to it, and its screenshot must show the held buttons. The
-# real game gets only a key that no screen of it acts on (Up), since what its
-# screens do with Start or B is the game's business, not this test's.
+# real game gets one key, Up, that none of its screens takes as an order to
+# leave: what its menu does with Down and Start (end the game) is the game's
+# business, not this test's.
 #
 # Exits 0 on success, 1 on failure, 77 (skipped) when the X tools are missing.
 # Every wait has a deadline, and the whole run is bounded by `timeout`.
@@ -40,9 +41,11 @@ if [ "${SORVEL_XVFB_INSIDE:-}" != 1 ]; then
     [ -x "$probe" ] || fail "no program at $probe"
     mkdir -p "$out_dir" || fail "cannot create $out_dir"
     # The console's screen: 320x240 at 16 bits, so the window fills the screen
-    # and the server keeps the program's RGB565 pixels as they are.
+    # and the server keeps the program's RGB565 pixels as they are. No key
+    # repeat (-r): a held key would otherwise come as a run of release and
+    # press pairs, and a pad read between the two would see it released.
     SORVEL_XVFB_INSIDE=1 timeout --kill-after=5 150 \
-        xvfb-run -a -e "$out_dir/xvfb.log" -s "-screen 0 320x240x16" \
+        xvfb-run -a -e "$out_dir/xvfb.log" -s "-screen 0 320x240x16 -r" \
         bash "$0" "$wiz" "$probe" "$out_dir"
     status=$?
     [ $status = 124 ] && fail "the run did not finish within 150 s"
@@ -60,7 +63,7 @@ for name in $(compgen -e); do
     case $name in SORVEL_*) unset "$name" ;; esac
 done
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-# Under X11, libX11 keeps 28 bytes that LeakSanitizer reports at exit.
+# Under X11, libX11 keeps a few small blocks that LeakSanitizer reports at exit.
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 pid=

@@ -242,7 +242,7 @@ Canvas make_splash(bool ready)
     Canvas c(screen_w, screen_h);
     c.gradient_rect(0, 0, screen_w, 160, rgb(0x3A6ED8), rgb(0xFFC8A0));
     c.fill_circle(70, 150, 26, rgb(0xFFE6A8));
-    soft_cloud(c, 250, 40, 1.0, rgb(0xFFF4F0));
+    soft_cloud(c, 262, 96, 1.0, rgb(0xFFF4F0));
     soft_cloud(c, 60, 70, 0.8, rgb(0xFFE8E8));
     soft_cloud(c, 180, 110, 0.6, rgb(0xFFECE0));
     // Rolling hills.
@@ -362,14 +362,6 @@ Canvas make_game_over()
     const std::string title = "GAME OVER";
     draw_text(c, (screen_w - text_width(title, 5)) / 2, 60, title, 5, rgb(0xFFD0C0), rgb(0xE03040),
               rgb(0x000000), 3);
-    // The glider, nose down in the grass.
-    Canvas g = make_glider();
-    Canvas tilted(g.h, g.w);
-    for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x)
-            if (g.is_opaque(x, y))
-                tilted.set(g.h - 1 - y, x, g.get(x, y));
-    scale_blit(c, tilted, 240, 112, 2);
     const std::string hint = "Enter: weiter";
     draw_text(c, (screen_w - text_width(hint, 1)) / 2, 120, hint, 1, rgb(0xE0C8D8), rgb(0xC0A0B8), rgb(0x000000));
     dither565(c);
