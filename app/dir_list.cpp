@@ -9,12 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "core/ascii_case.h"
 
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+namespace {
 
 bool matches_one(char p, char c)
 {

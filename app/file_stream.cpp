@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/file_mem.h"
+#include "core/ascii_case.h"
 
 struct FileStreamPendingWrite {
     std::string target;
@@ -25,19 +26,6 @@ struct FileStreamPendingWrite {
 };
 
 namespace {
-
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equal_nocase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (ascii_lower(*a) != ascii_lower(*b))
-            return false;
-    return *a == *b;
-}
 
 bool name_fits(const char* name)
 {
@@ -63,7 +51,7 @@ bool lookup_nocase(const char* name, char* out, bool skip_exact = false)
         return false;
     bool found = false;
     while (dirent* e = readdir(d)) {
-        if (!equal_nocase(e->d_name, component))
+        if (!ascii_equal_nocase(e->d_name, component))
             continue;
         if (skip_exact && std::strcmp(e->d_name, component) == 0)
             continue;

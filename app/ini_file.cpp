@@ -10,23 +10,11 @@
 
 #include "app/file_pack.h"
 #include "app/file_stream.h"
+#include "core/ascii_case.h"
 
 IniFile file_ini;
 
 namespace {
-
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equal_nocase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (ascii_lower(*a) != ascii_lower(*b))
-            return false;
-    return *a == *b;
-}
 
 bool is_blank(char c)
 {
@@ -36,7 +24,7 @@ bool is_blank(char c)
 int32_t find_section(const IniFile& ini, const char* name)
 {
     for (int32_t i = 0; i < ini.sections.count; ++i)
-        if (equal_nocase(ini.sections[i].name.data, name))
+        if (ascii_equal_nocase(ini.sections[i].name.data, name))
             return i;
     return -1;
 }
@@ -44,7 +32,7 @@ int32_t find_section(const IniFile& ini, const char* name)
 int32_t find_entry(const IniSection& section, const char* key)
 {
     for (int32_t i = 0; i < section.entries.count; ++i)
-        if (equal_nocase(section.entries[i].key.data, key))
+        if (ascii_equal_nocase(section.entries[i].key.data, key))
             return i;
     return -1;
 }

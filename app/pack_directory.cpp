@@ -4,26 +4,13 @@
 
 #include <cstring>
 
+#include "core/ascii_case.h"
+
 namespace {
 
 int32_t read_i32_le(const uint8_t* p)
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-char ascii_lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equal_nocase(const char* a, size_t a_length, const char* b, size_t b_length)
-{
-    if (a_length != b_length)
-        return false;
-    for (size_t i = 0; i < a_length; ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -84,7 +71,7 @@ PackLookup pack_find_entry(const PackSource& source, const char* base_name, Pack
         if (!source.read(at + 1, name, length) || !source.read(at + 1 + length, numbers, 8))
             return PackLookup::missing;
         at += 1 + length + 8;
-        if (!equal_nocase(name, length, base_name, base_length))
+        if (!ascii_equal_nocase(name, length, base_name, base_length))
             continue;
         const int32_t o = read_i32_le(numbers);
         const int32_t p = read_i32_le(numbers + 4);

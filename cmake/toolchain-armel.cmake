@@ -55,3 +55,10 @@ set(ENV{PKG_CONFIG_LIBDIR}
 unset(ENV{PKG_CONFIG_PATH})
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L "${SORVEL_ARM_SYSROOT}" -cpu arm926)
+if(SORVEL_SANITIZE)
+  # LeakSanitizer cannot stop the world under qemu's user mode and ends every
+  # program with a fatal error. Set here, the option reaches the programs that
+  # tests start with an environment of their own too. Not through qemu's -E:
+  # the sanitizer reads /proc/self/environ, which is qemu's own environment.
+  list(PREPEND CMAKE_CROSSCOMPILING_EMULATOR env ASAN_OPTIONS=detect_leaks=0)
+endif()

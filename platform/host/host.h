@@ -19,6 +19,11 @@
 //                        write, SORVEL_FRAME_DUMP_DIR where; ".png" or ".rgb565"
 //                        chosen by SORVEL_FRAME_DUMP_FORMAT (default png)
 //   SORVEL_DEBUG         1 turns on the end report and the debug print
+//   SORVEL_PAD_SCRIPT    the pad's button words from a "frame word" script
+//                        (frames counted by presents) instead of the keyboard
+//   SORVEL_POINTER_SCRIPT  the pointer from a "frame x y buttons" script
+//   SORVEL_PAD_TRACE     file that receives a "frame word" line each time the
+//                        pad's button word changes (replayable as a script)
 #pragma once
 
 #include <cstddef>

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -64,8 +65,9 @@ std::string make_temp_dir()
 
 void remove_tree(const std::string& dir)
 {
-    if (dir.size() > 5 && dir.rfind("/tmp/", 0) == 0)
-        std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;
+    if (!dir.empty())
+        std::filesystem::remove_all(dir, ignored);
 }
 
 const char* const picture_names[] = { "gfx/splash.png", "gfx/splash2.png", "gfx/explosion.png", "gfx/plane.png",
@@ -213,7 +215,8 @@ const PictureRule picture_rules[] = {
     { "gfx/down.png", 12, 240, 24, 0, PictureRule::Solid },
     { "gfx/up1.png", 12, 240, 24, 0, PictureRule::Keyed },
     // A shelf more than 7 rows thick would hit the glider that the low
-    // updraft of level 1-4 holds at y 140 under the shelf at y 130.
+    // updraft of level 1-4 holds at y 140 under the shelf at y 130: each
+    // frame lifts it to 137 before the shelf is tested.
     { "gfx/regal.png", 20, 2, 60, 7, PictureRule::Keyed },
     { "gfx/tisch.png", 20, 20, 60, 0, PictureRule::Keyed },
     { "gfx/stachel.png", 8, 8, 28, 28, PictureRule::Keyed },
@@ -236,15 +239,19 @@ TEST_F(Assets, PicturesHaveTheSizesTheGameCutsAndPlaces)
         ASSERT_TRUE(img.ok) << r.name;
         EXPECT_GE(img.width, r.min_w) << r.name;
         EXPECT_GE(img.height, r.min_h) << r.name;
-        if (r.max_w)
+        if (r.max_w) {
             EXPECT_LE(img.width, r.max_w) << r.name;
-        if (r.max_h)
+        }
+        if (r.max_h) {
             EXPECT_LE(img.height, r.max_h) << r.name;
+        }
         int keyed = count(img).key_pixels;
-        if (r.transparency == PictureRule::Solid)
+        if (r.transparency == PictureRule::Solid) {
             EXPECT_EQ(keyed, 0) << r.name;
-        if (r.transparency == PictureRule::Keyed)
+        }
+        if (r.transparency == PictureRule::Keyed) {
             EXPECT_GT(keyed, 0) << r.name;
+        }
     }
 }
 
@@ -286,10 +293,11 @@ TEST_F(Assets, FontIsSixteenColumnsOfNarrowCellsOnBlack)
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const uint8_t* p = img.at(x, y);
-            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
                 ++black;
-            else
-                EXPECT_NE(rgb565(p) & 0xFFFF, 0) << "glyph pixel at " << x << ", " << y << " draws as transparent";
+            } else {
+                EXPECT_NE(rgb565(p), 0) << "glyph pixel at " << x << ", " << y << " draws as transparent";
+            }
         }
     EXPECT_GT(black, img.width * img.height / 2);
     // 'A' (65) has pixels, ' ' (32) has none.

@@ -10,22 +10,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
+// A private directory for this process, removed at exit.
 std::string const& work_dir()
 {
-    static std::string const dir = [] {
-        char templ[] = "/tmp/sorvel-pad-trace-XXXXXX";
-        char* made = mkdtemp(templ);
-        return std::string(made ? made : "/tmp");
-    }();
-    return dir;
+    struct TempDir {
+        std::string path;
+        TempDir()
+        {
+            char templ[] = "/tmp/sorvel-pad-trace-XXXXXX";
+            if (mkdtemp(templ))
+                path = templ;
+        }
+        ~TempDir()
+        {
+            if (!path.empty())
+                std::filesystem::remove_all(path);
+        }
+    };
+    static TempDir const dir;
+    return dir.path;
 }
 
 // The trace is named once per process, before the pad device is first used.
@@ -75,7 +86,11 @@ std::string trace_since(size_t from)
 
 class PadTrace : public testing::Test {
 protected:
-    void SetUp() override { start = read_file(trace_path()).size(); }
+    void SetUp() override
+    {
+        ASSERT_FALSE(work_dir().empty()) << "no temporary directory";
+        start = read_file(trace_path()).size();
+    }
     void TearDown() override
     {
         unsetenv("SORVEL_PAD_SCRIPT");

@@ -43,9 +43,11 @@ if [ "${SORVEL_XVFB_INSIDE:-}" != 1 ]; then
     # The console's screen: 320x240 at 16 bits, so the window fills the screen
     # and the server keeps the program's RGB565 pixels as they are. No key
     # repeat (-r): a held key would otherwise come as a run of release and
-    # press pairs, and a pad read between the two would see it released.
+    # press pairs, and a pad read between the two would see it released. No
+    # reset when the last client leaves (-noreset): a program that connects
+    # while the server resets finds no display.
     SORVEL_XVFB_INSIDE=1 timeout --kill-after=5 150 \
-        xvfb-run -a -e "$out_dir/xvfb.log" -s "-screen 0 320x240x16 -r" \
+        xvfb-run -a -e "$out_dir/xvfb.log" -s "-screen 0 320x240x16 -r -noreset" \
         bash "$0" "$wiz" "$probe" "$out_dir"
     status=$?
     [ $status = 124 ] && fail "the run did not finish within 150 s"

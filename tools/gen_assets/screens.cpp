@@ -240,7 +240,7 @@ Canvas make_background(int n)
 Canvas make_splash(bool ready)
 {
     Canvas c(screen_w, screen_h);
-    c.gradient_rect(0, 0, screen_w, 160, rgb(0x3A6ED8), rgb(0xFFC8A0));
+    c.gradient_rect(0, 0, screen_w, screen_h, rgb(0x3A6ED8), rgb(0xFFD8B0));
     c.fill_circle(70, 150, 26, rgb(0xFFE6A8));
     soft_cloud(c, 262, 96, 1.0, rgb(0xFFF4F0));
     soft_cloud(c, 60, 70, 0.8, rgb(0xFFE8E8));

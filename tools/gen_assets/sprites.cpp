@@ -1,9 +1,10 @@
 // The sprites of the game. Their sizes are chosen for the level layouts: the
 // air columns are 20 wide, solid and a whole screen tall, because the levels
 // test them at the glider's own height; the glider is small (20 x 8) so that
-// the corridors between the obstacles can be flown; the shelf is a thin
-// board, so that a glider held at y 140 in the low updraft under the shelf
-// of level 1-4 clears it.
+// the corridors between the obstacles can be flown; the shelf is a board
+// at most 7 rows thick, because the low updraft under the shelf of level 1-4
+// holds the glider at y 140 and lifts it to 137 before the shelf at y 130 is
+// tested.
 #include "tools/gen_assets/pictures.h"
 
 #include <cstring>
@@ -88,8 +89,13 @@ Canvas make_explosion()
         c.fill_circle(80 + p[0], p[1], p[2], rgb(0x5A5262));
     for (const auto& p : puffs)
         c.fill_circle(80 + p[0] - 1.5, p[1] - 1.5, p[2] * 0.6, rgb(0x7E7688));
-    for (int i = 0; i < 9; ++i)
-        c.set(80 + rnd.range(6, 30), rnd.range(4, 24), rgb(0xFFA030));
+    for (int i = 0; i < 9; ++i) {
+        // Two statements: the order of the two draws must not depend on the
+        // compiler's order of evaluating arguments.
+        int x = rnd.range(6, 30);
+        int y = rnd.range(4, 24);
+        c.set(80 + x, y, rgb(0xFFA030));
+    }
     for (int f = 0; f < 3; ++f) {
         Canvas frame(40, 35);
         for (int y = 0; y < 35; ++y)
