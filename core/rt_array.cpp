@@ -25,9 +25,7 @@ template<typename T>
 void RtArray<T>::dim(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
 {
     int32_t e = d1 > 0 ? d1 : 0;
-    int64_t count = d2 > 0 ? checked_product(e, d2) : e;
-    count = checked_product(count, at_least_one(d3));
-    count = checked_product(count, at_least_one(d4));
+    int64_t count = checked_count(e, d2, d3, d4);
     // The storage always holds more than the shape: rounded down to 8, plus 8.
     int64_t needed = count < 0 ? -1 : (count & ~int64_t(7)) + 8;
     if (needed < 0 || needed > INT32_MAX)
@@ -42,30 +40,20 @@ void RtArray<T>::dim(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
         end_with_code(7);
     std::memset(static_cast<void*>(data), 0, sizeof(T) * static_cast<size_t>(capacity));
 
-    ndims = count_dims(e, d2, d3, d4);
-    dim1 = e;
-    dim2 = d2;
-    dim3 = d3;
-    dim4 = d4;
-    stride2 = e;
-    stride3 = wrapped_product(e, d2);
-    stride4 = wrapped_product(stride3, d3);
+    set_shape(*this, e, d2, d3, d4);
 }
 
 template<typename T>
 T& RtArray<T>::element(int32_t i, int32_t j, int32_t k, int32_t l)
 {
-    if (!access_fits(*this, i, j, k, l))
-        end_with_code(9);
-    return data[i + j * stride2 + k * stride3 + l * stride4];
+    return data[checked_slot(*this, i, j, k, l)];
 }
 
 template<typename T>
 void RtArray<T>::redim(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
 {
     if (d1 < 1) {
-        ndims = dim1 = dim2 = dim3 = dim4 = 0;
-        stride2 = stride3 = stride4 = 0;
+        clear_shape(*this);
         return;
     }
     RtArray temp;

@@ -1,6 +1,8 @@
 // RtString: growth, copies, appends and the small in-place edits.
 #include "core/rt_string.h"
 
+#include "core/ascii_case.h"
+
 #include <cstring>
 #include <new>
 #include <utility>
@@ -147,18 +149,23 @@ void RtString::assign_text_exact(const char* text)
     std::memcpy(data, text, n + 1);
 }
 
-RtString& RtString::append_text(const char* text)
+char* RtString::extend(uint64_t n)
 {
-    size_t n = std::strlen(text);
-    if (n == 0)
-        return *this;
     uint64_t total = uint64_t(length) + n;
     if (total >= UINT32_MAX)
         throw std::bad_array_new_length();
     reserve(static_cast<uint32_t>(total), true);
-    std::memcpy(data + length, text, n);
+    char* tail = data + length;
     length = static_cast<uint32_t>(total);
     data[length] = '\0';
+    return tail;
+}
+
+RtString& RtString::append_text(const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n != 0)
+        std::memcpy(extend(n), text, n);
     return *this;
 }
 
@@ -167,15 +174,10 @@ RtString& RtString::append(const RtString& other)
     uint32_t n = other.length;
     if (n == 0)
         return *this;
-    uint64_t total = uint64_t(length) + n;
-    if (total >= UINT32_MAX)
-        throw std::bad_array_new_length();
-    reserve(static_cast<uint32_t>(total), true);
-    // other.data is read after the reserve: appending a string to itself
+    char* tail = extend(n);
+    // other.data is read after the buffer grew: appending a string to itself
     // must copy from the new buffer, the old one is gone.
-    std::memcpy(data + length, other.data, n);
-    length = static_cast<uint32_t>(total);
-    data[length] = '\0';
+    std::memcpy(tail, other.data, n);
     return *this;
 }
 
@@ -222,19 +224,15 @@ RtString& RtString::trim_control_tail()
 
 char* RtString::to_upper()
 {
-    for (uint32_t i = 0; i < length; ++i) {
-        if (data[i] >= 'a' && data[i] <= 'z')
-            data[i] = static_cast<char>(data[i] - 32);
-    }
+    for (uint32_t i = 0; i < length; ++i)
+        data[i] = ascii_upper(data[i]);
     return data;
 }
 
 char* RtString::to_lower()
 {
-    for (uint32_t i = 0; i < length; ++i) {
-        if (data[i] >= 'A' && data[i] <= 'Z')
-            data[i] = static_cast<char>(data[i] + 32);
-    }
+    for (uint32_t i = 0; i < length; ++i)
+        data[i] = ascii_lower(data[i]);
     return data;
 }
 

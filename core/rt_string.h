@@ -85,6 +85,12 @@ public:
 
     bool owns_buffer() const { return capacity != 0; }
     void swap(RtString& other) noexcept;
+
+private:
+    // Lengthens the text by n > 0 characters: makes room, moves the NUL to
+    // the new end and returns where the n characters go. Lengths the field
+    // cannot hold throw std::bad_array_new_length.
+    char* extend(uint64_t n);
 };
 
 // The command line, arguments joined with a blank after each. Start-up fills

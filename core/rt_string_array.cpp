@@ -27,9 +27,7 @@ RtStringArray::~RtStringArray()
 void RtStringArray::dim(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
 {
     int32_t e = d1 > 0 ? d1 : 0;
-    int64_t count = checked_product(at_least_one(d2), e);
-    count = checked_product(count, at_least_one(d3));
-    count = checked_product(count, at_least_one(d4));
+    int64_t count = checked_count(e, d2, d3, d4);
     int64_t needed = count < 0 ? -1 : storage_for(count);
     if (needed < 0 || needed > INT32_MAX)
         end_with_code(7);
@@ -45,21 +43,12 @@ void RtStringArray::dim(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
     if (!data)
         end_with_code(7);
 
-    ndims = count_dims(e, d2, d3, d4);
-    dim1 = e;
-    dim2 = d2;
-    dim3 = d3;
-    dim4 = d4;
-    stride2 = e;
-    stride3 = wrapped_product(d2, e);
-    stride4 = wrapped_product(stride3, d3);
+    set_shape(*this, e, d2, d3, d4);
 }
 
 RtString& RtStringArray::element(int32_t i, int32_t j, int32_t k, int32_t l)
 {
-    if (!access_fits(*this, i, j, k, l))
-        end_with_code(9);
-    return data[i + j * stride2 + k * stride3 + l * stride4];
+    return data[checked_slot(*this, i, j, k, l)];
 }
 
 void RtStringArray::redim_keep(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
@@ -70,8 +59,7 @@ void RtStringArray::redim_keep(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
 void RtStringArray::regrow(int32_t d1, int32_t d2, int32_t d3, int32_t d4, const RtString* last)
 {
     if (d1 < 1) {
-        ndims = dim1 = dim2 = dim3 = dim4 = 0;
-        stride2 = stride3 = stride4 = 0;
+        clear_shape(*this);
         return;
     }
     RtStringArray temp;

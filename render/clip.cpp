@@ -69,6 +69,16 @@ int32_t GeometryStage::make_clip_vertex(int32_t t, int32_t from, int32_t to)
     return slot;
 }
 
+unsigned GeometryStage::mark_outcodes()
+{
+    unsigned planes = 0;
+    for (int32_t i = 0; i < vertex_count; ++i) {
+        outcode[i] = clip_outcode(vertices[i]);
+        planes |= outcode[i];
+    }
+    return planes;
+}
+
 void GeometryStage::flush()
 {
     switch (kind) {
@@ -88,13 +98,7 @@ void GeometryStage::flush()
 
 void GeometryStage::clip_triangles()
 {
-    if (vertex_count == 0)
-        return;
-    unsigned planes = 0;
-    for (int32_t i = 0; i < vertex_count; ++i) {
-        outcode[i] = clip_outcode(vertices[i]);
-        planes |= outcode[i];
-    }
+    unsigned const planes = mark_outcodes();
     if (planes == 0)
         return;
 
@@ -151,13 +155,7 @@ void GeometryStage::clip_triangles()
 
 void GeometryStage::clip_lines()
 {
-    if (vertex_count == 0)
-        return;
-    unsigned planes = 0;
-    for (int32_t i = 0; i < vertex_count; ++i) {
-        outcode[i] = clip_outcode(vertices[i]);
-        planes |= outcode[i];
-    }
+    unsigned const planes = mark_outcodes();
     if (planes == 0)
         return;
 
@@ -192,14 +190,7 @@ void GeometryStage::clip_lines()
 
 void GeometryStage::cull_points()
 {
-    if (vertex_count == 0)
-        return;
-    unsigned planes = 0;
-    for (int32_t i = 0; i < vertex_count; ++i) {
-        outcode[i] = clip_outcode(vertices[i]);
-        planes |= outcode[i];
-    }
-    if (planes == 0)
+    if (mark_outcodes() == 0)
         return;
     for (int32_t i = 0; i < index_count; ++i) {
         if (indices[i] >= 0 && outcode[indices[i]] != 0)

@@ -90,6 +90,10 @@ public:
     IRasterizer* target;
 
 private:
+    // Fills outcode for every vertex of the batch; returns the planes any of
+    // them lies beyond (0: nothing to clip).
+    unsigned mark_outcodes();
+
     uint8_t outcode[kMaxBatchVertices] = {};
     bool projected[kMaxBatchVertices] = {};
 };

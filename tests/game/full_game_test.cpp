@@ -1,7 +1,8 @@
-// Whole games: the solver finds inputs through all ten levels on a set of
-// plain test pictures (opaque boxes where the levels expect their shapes),
-// and the real program, fed those inputs as a pad script, plays the game from
-// the menu through both worlds to the end screen and back to the menu.
+// Whole games: the solver finds inputs through all ten levels, and the real
+// program, fed those inputs as a pad script, plays the game from the menu
+// through both worlds to the end screen and back to the menu. Once on plain
+// test pictures (opaque boxes where the levels expect their shapes), and on
+// the game's own pictures beside the program when the build has made them.
 #include "core/rt_string.h"
 #include "gfx2d/png_file.h"
 #include "level_solver.h"
@@ -44,130 +45,146 @@ bool ring_hole(int x, int y, int w, int h)
 
 class FullGame : public testing::Test {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         char templ[] = "/tmp/sorvel-full-game-XXXXXX";
         ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = new std::string(templ);
-        mkdir((*dir + "/gfx").c_str(), 0700);
-        struct Box {
-            char const* name;
-            int w, h;
-            bool (*hole)(int, int, int, int);
-        } const boxes[] = {
-            { "plane.png", 16, 8, nullptr },     { "up.png", 20, 240, nullptr },
-            { "down.png", 20, 240, nullptr },    { "up1.png", 20, 240, nullptr },
-            { "tisch.png", 24, 12, nullptr },    { "regal.png", 24, 10, nullptr },
-            { "stachel.png", 14, 14, nullptr },  { "globus.png", 16, 16, nullptr },
-            { "tropfen.png", 6, 8, nullptr },    { "enemy.png", 14, 10, nullptr },
-            { "schalter.png", 12, 12, nullptr }, { "1up.png", 10, 10, nullptr },
-            { "ring.png", 22, 22, ring_hole },   { "explosion.png", 120, 35, nullptr },
-        };
-        for (Box const& b : boxes)
-            write_box(*dir + "/gfx/" + b.name, b.w, b.h, b.hole);
-        solver_load_sprites(*dir);
-        game = new std::vector<LevelSolution>(solve_game(1500));
+        dir = templ;
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
         solver_release_sprites();
-        std::system(("rm -rf '" + *dir + "'").c_str());
-        delete dir;
-        delete game;
+        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
-    static std::string* dir;
-    static std::vector<LevelSolution>* game;
+    // Solves the game on the pictures under `root`/gfx, then runs the program
+    // at `program` (its directory holds the same pictures) with the solution.
+    void solve_and_play(std::string const& root, std::string const& program)
+    {
+        solver_load_sprites(root);
+        std::vector<LevelSolution> game = solve_game(1500);
+        ASSERT_EQ(game.size(), 10u) << "no flight through level state " << game.back().state;
+        for (LevelSolution const& level : game) {
+            EXPECT_TRUE(level.found) << "level state " << level.state;
+            EXPECT_EQ(level.end.crashed, 0.0f);
+            EXPECT_GE(level.end.lives, 1.0f);
+        }
+        ASSERT_TRUE(game.back().found);
+        EXPECT_EQ(game.back().end.state, 15.0f);
+        EXPECT_EQ(game.back().end.level, 10.0f);
+
+        uint32_t last_frame = 0;
+        std::ofstream(dir + "/pad") << solver_pad_script(game, 11, last_frame);
+        EXPECT_EQ(run_program(program, last_frame + 100), 0);
+
+        // The states in order, the texts seen, and the last frame.
+        std::ifstream in(dir + "/trace");
+        std::vector<std::string> course;
+        std::map<std::string, int> texts;
+        std::string last_line;
+        for (std::string line; std::getline(in, line);) {
+            if (line.compare(0, 5, "text ") == 0) {
+                ++texts[line];
+                continue;
+            }
+            if (line.compare(0, 6, "frame ") != 0)
+                continue;
+            last_line = line;
+            size_t at = line.find(" state=") + 7;
+            std::string state = line.substr(at, line.find(' ', at) - at);
+            if (course.empty() || course.back() != state)
+                course.push_back(state);
+        }
+        EXPECT_EQ(course, (std::vector<std::string> { "1", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
+                                                      "14", "15", "0", "1" }));
+        EXPECT_GT(texts["text 80 100 WORLD 1 COMPLETE"], 0);
+        EXPECT_GT(texts["text 80 50 CONGRATULATION"], 0);
+        EXPECT_GT(texts["text 80 80 WORLD 2 COMPLETE"], 0);
+        // The end screen's score is the solver's plus 620; its time frames/100.
+        std::string score = RtString::from_float(game.back().end.score + 620.0f).data;
+        std::string time = RtString::from_float(game.back().end.total_time).data;
+        EXPECT_GT(texts["text 10 20 SCORE: " + score + " in " + time + " Sekunden"], 0)
+            << "SCORE: " << score << " in " << time;
+        EXPECT_NE(last_line.find("frame " + std::to_string(last_frame) + " state=1 quit=1"), std::string::npos)
+            << last_line;
+    }
+
+    int run_program(std::string const& program, uint32_t frame_limit)
+    {
+        std::vector<std::string> env = {
+            "SDL_VIDEODRIVER=dummy",
+            // No sound device: the menu's wait for its sample would tie the
+            // frame count to the audio thread's real time.
+            "SDL_AUDIODRIVER=none",
+            "SORVEL_CLOCK=virtual",
+            "SORVEL_FRAME_LIMIT=" + std::to_string(frame_limit),
+            "SORVEL_PAD_SCRIPT=" + dir + "/pad",
+            "SORVEL_GAME_TRACE=" + dir + "/trace",
+            "SORVEL_PROGRAM_PATH=" + program,
+            "SORVEL_SD_DIR=" + dir,
+            "PATH=/usr/bin:/bin",
+        };
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (!std::freopen((dir + "/stdout").c_str(), "w", stdout)
+                || !std::freopen((dir + "/stderr").c_str(), "w", stderr))
+                _exit(127);
+            std::vector<std::string> words;
+            std::istringstream prefix(SORVEL_RUN_PREFIX);
+            for (std::string w; std::getline(prefix, w, '\t');)
+                words.push_back(w);
+            words.push_back(SORVEL_WIZ_PATH);
+            std::vector<char*> argv;
+            for (std::string& w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            execvpe(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string dir;
 };
 
-std::string* FullGame::dir = nullptr;
-std::vector<LevelSolution>* FullGame::game = nullptr;
-
-TEST_F(FullGame, EveryLevelHasAFlightWithoutACrash)
+TEST_F(FullGame, PlainBoxesAreSolvedAndTheProgramPlaysTheSolution)
 {
-    ASSERT_EQ(game->size(), 10u);
-    for (LevelSolution const& level : *game) {
-        EXPECT_TRUE(level.found) << "level state " << level.state;
-        EXPECT_EQ(level.end.crashed, 0.0f);
-        EXPECT_GE(level.end.lives, 1.0f);
-    }
-    EXPECT_EQ(game->back().end.state, 15.0f);
-    EXPECT_EQ(game->back().end.level, 10.0f);
+    mkdir((dir + "/gfx").c_str(), 0700);
+    struct Box {
+        char const* name;
+        int w, h;
+        bool (*hole)(int, int, int, int);
+    } const boxes[] = {
+        { "plane.png", 16, 8, nullptr },     { "up.png", 20, 240, nullptr },
+        { "down.png", 20, 240, nullptr },    { "up1.png", 20, 240, nullptr },
+        { "tisch.png", 24, 12, nullptr },    { "regal.png", 24, 10, nullptr },
+        { "stachel.png", 14, 14, nullptr },  { "globus.png", 16, 16, nullptr },
+        { "tropfen.png", 6, 8, nullptr },    { "enemy.png", 14, 10, nullptr },
+        { "schalter.png", 12, 12, nullptr }, { "1up.png", 10, 10, nullptr },
+        { "ring.png", 22, 22, ring_hole },   { "explosion.png", 120, 35, nullptr },
+        { "splash.png", 32, 24, nullptr },   { "splash2.png", 32, 24, nullptr },
+        { "menu.png", 128, 160, nullptr },   { "menbg.png", 32, 24, nullptr },
+        { "gameover.png", 32, 24, nullptr },
+    };
+    for (Box const& b : boxes)
+        write_box(dir + "/gfx/" + b.name, b.w, b.h, b.hole);
+    solve_and_play(dir, dir + "/sorvel_wiz");
 }
 
-TEST_F(FullGame, TheRealProgramPlaysTheSolvedGame)
+TEST_F(FullGame, TheGamesOwnPicturesAreSolvedAndTheProgramPlaysTheSolution)
 {
-    ASSERT_EQ(game->size(), 10u);
-    ASSERT_TRUE(game->back().found);
-    uint32_t last_frame = 0;
-    std::string script = solver_pad_script(*game, 11, last_frame);
-    std::ofstream(*dir + "/pad") << script;
-
-    std::vector<std::string> env = {
-        "SDL_VIDEODRIVER=dummy",
-        "SDL_AUDIODRIVER=none",
-        "SORVEL_CLOCK=virtual",
-        "SORVEL_FRAME_LIMIT=" + std::to_string(last_frame + 100),
-        "SORVEL_PAD_SCRIPT=" + *dir + "/pad",
-        "SORVEL_GAME_TRACE=" + *dir + "/trace",
-        "SORVEL_PROGRAM_PATH=" + *dir + "/sorvel_wiz",
-        "SORVEL_SD_DIR=" + *dir,
-        "PATH=/usr/bin:/bin",
-    };
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen((*dir + "/stdout").c_str(), "w", stdout) || !std::freopen((*dir + "/stderr").c_str(), "w", stderr))
-            _exit(127);
-        std::vector<std::string> words;
-        std::istringstream prefix(SORVEL_RUN_PREFIX);
-        for (std::string w; std::getline(prefix, w, '\t');)
-            words.push_back(w);
-        words.push_back(SORVEL_WIZ_PATH);
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    // The states in order, the texts seen, and the last frame.
-    std::ifstream in(*dir + "/trace");
-    std::vector<std::string> course;
-    std::map<std::string, int> texts;
-    std::string last_line;
-    for (std::string line; std::getline(in, line);) {
-        if (line.compare(0, 5, "text ") == 0) {
-            ++texts[line];
-            continue;
-        }
-        if (line.compare(0, 6, "frame ") != 0)
-            continue;
-        last_line = line;
-        size_t at = line.find(" state=") + 7;
-        std::string state = line.substr(at, line.find(' ', at) - at);
-        if (course.empty() || course.back() != state)
-            course.push_back(state);
-    }
-    EXPECT_EQ(course, (std::vector<std::string> { "1", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
-                                                  "15", "0", "1" }));
-    EXPECT_GT(texts["text 80 100 WORLD 1 COMPLETE"], 0);
-    EXPECT_GT(texts["text 80 50 CONGRATULATION"], 0);
-    EXPECT_GT(texts["text 80 80 WORLD 2 COMPLETE"], 0);
-    // The end screen's score is the solver's, plus 620; its time the frames/100.
-    std::string score = RtString::from_float(game->back().end.score + 620.0f).data;
-    std::string time = RtString::from_float(game->back().end.total_time).data;
-    EXPECT_EQ(texts["text 10 20 SCORE: " + score + " in " + time + " Sekunden"] > 0, true)
-        << "SCORE: " << score << " in " << time;
-    EXPECT_NE(last_line.find("frame " + std::to_string(last_frame) + " state=1 quit=1"), std::string::npos)
-        << last_line;
+    std::string program = SORVEL_WIZ_PATH;
+    std::string root = program.substr(0, program.rfind('/'));
+    struct stat st;
+    if (stat((root + "/gfx/plane.png").c_str(), &st) != 0)
+        GTEST_SKIP() << "the build has not made the game's pictures in " << root << "/gfx";
+    solve_and_play(root, program);
 }
 
 } // namespace
