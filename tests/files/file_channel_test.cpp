@@ -209,9 +209,7 @@ TEST_F(FileChannelTest, SeeksAndOpenModes)
 TEST_F(FileChannelTest, PackExtractsOutliveThePacksNextRequest)
 {
     FilePack pack;
-    std::string program = at("program");
-    write_file(program, append_pack(read_exe(), { { "only-in-pack.dat", lzo_pack(bytes_of("packed line\r\nsecond")) } }, true));
-    std::snprintf(pack.base_path, sizeof pack.base_path, "%s", program.c_str());
+    set_base_path(pack, program_with_pack({ { "only-in-pack.dat", lzo_pack(bytes_of("packed line\r\nsecond")) } }, true));
     file_general_pack = &pack;
 
     start_capture();

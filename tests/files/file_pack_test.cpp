@@ -29,18 +29,10 @@ protected:
         file_pack_set_temp_dir(temp.c_str());
     }
 
-    // A copy of this program with a pack of the given items appended.
-    std::string program_with_pack(const std::vector<PackItem>& items, bool from_end)
-    {
-        std::string path = at("program");
-        write_file(path, append_pack(read_exe(), items, from_end));
-        return path;
-    }
-
     void use_base(const std::string& path)
     {
         pack.reset();
-        std::snprintf(pack.base_path, sizeof pack.base_path, "%s", path.c_str());
+        set_base_path(pack, path);
     }
 
     // resolve with a captured standard output.

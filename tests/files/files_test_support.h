@@ -16,6 +16,8 @@
 
 #include <lzo/lzo1x.h>
 
+#include "app/file_pack.h"
+
 namespace files_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -63,36 +65,6 @@ inline Bytes read_exe()
     std::string s = read_file("/proc/self/exe");
     return Bytes(s.begin(), s.end());
 }
-
-// A fresh directory, removed with its contents after the test; the working
-// directory moves into it for the test's duration.
-class TempDirTest : public ::testing::Test {
-protected:
-    std::string dir;
-    std::string old_cwd;
-
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/sorvel-files-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        old_cwd = cwd;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-    }
-
-    void TearDown() override
-    {
-        if (chdir(old_cwd.c_str()) != 0)
-            ADD_FAILURE() << "chdir back failed";
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "cleanup failed";
-    }
-
-    std::string at(const std::string& name) const { return dir + "/" + name; }
-};
 
 inline void start_capture()
 {
@@ -161,5 +133,49 @@ inline Bytes append_pack(Bytes base, const std::vector<PackItem>& items, bool fr
     put_le32(base, rel(dir_at));
     return base;
 }
+
+// Points the pack at the program it is appended to.
+inline void set_base_path(FilePack& pack, const std::string& path)
+{
+    std::snprintf(pack.base_path, sizeof pack.base_path, "%s", path.c_str());
+}
+
+// A fresh directory, removed with its contents after the test; the working
+// directory moves into it for the test's duration.
+class TempDirTest : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string old_cwd;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/sorvel-files-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        old_cwd = cwd;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        if (chdir(old_cwd.c_str()) != 0)
+            ADD_FAILURE() << "chdir back failed";
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0)
+            ADD_FAILURE() << "cleanup failed";
+    }
+
+    std::string at(const std::string& name) const { return dir + "/" + name; }
+
+    // A copy of this program with a pack of the given items appended.
+    std::string program_with_pack(const std::vector<PackItem>& items, bool from_end) const
+    {
+        std::string path = at("program");
+        write_file(path, append_pack(read_exe(), items, from_end));
+        return path;
+    }
+};
 
 } // namespace files_test

@@ -148,9 +148,7 @@ TEST_F(IniFileTest, SaveThenLoadIsAFixedPoint)
 TEST_F(IniFileTest, MemoryPathsAreNeverWrittenAndNewFilesCanBeMadeBesideAPack)
 {
     FilePack pack;
-    std::string program = at("program");
-    write_file(program, append_pack(read_exe(), { { "packed.ini", lzo_pack(bytes_of("[p]\nk=v\n")) } }, false));
-    std::snprintf(pack.base_path, sizeof pack.base_path, "%s", program.c_str());
+    set_base_path(pack, program_with_pack({ { "packed.ini", lzo_pack(bytes_of("[p]\nk=v\n")) } }, false));
     file_general_pack = &pack;
 
     start_capture();

@@ -140,9 +140,7 @@ TEST_F(LineFileTest, OverlongLinesAreCutAndTheirRestSkipped)
 TEST_F(LineFileTest, FilesFromThePackAreWrittenToDiskUnderTheirPlainName)
 {
     FilePack pack;
-    std::string program = at("program");
-    write_file(program, append_pack(read_exe(), { { "level.txt", lzo_pack(bytes_of("packed\r\n")) } }, false));
-    std::snprintf(pack.base_path, sizeof pack.base_path, "%s", program.c_str());
+    set_base_path(pack, program_with_pack({ { "level.txt", lzo_pack(bytes_of("packed\r\n")) } }, false));
     file_general_pack = &pack;
     start_capture();
     EXPECT_EQ(get("level.txt", 0), "packed");

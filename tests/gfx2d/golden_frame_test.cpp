@@ -7,13 +7,14 @@
 #include "gfx2d/draw_commands.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d_test_support.h"
+#include "tests/support/golden_picture.h"
 
 #include <SDL.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,15 +105,6 @@ void draw_scene(OpenGLHalcyon& context)
     gfx_set_alpha_mode(0.0f);
 }
 
-// RGB565 to 8-bit RGB with the top bits repeated below, as a viewer shows it.
-void expand(uint16_t p, uint8_t* rgb)
-{
-    int const r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-    rgb[0] = static_cast<uint8_t>(r << 3 | r >> 2);
-    rgb[1] = static_cast<uint8_t>(g << 2 | g >> 4);
-    rgb[2] = static_cast<uint8_t>(b << 3 | b >> 2);
-}
-
 TEST(GoldenFrame, SceneMatchesTheGoldenPictureBitForBit)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
@@ -132,32 +124,13 @@ TEST(GoldenFrame, SceneMatchesTheGoldenPictureBitForBit)
         for (int x = 0; x < 320; ++x) {
             uint16_t p;
             std::memcpy(&p, static_cast<uint8_t const*>(surface->pixels) + y * surface->pitch + x * 2, 2);
-            expand(p, &frame[(y * 320 + x) * 3]);
+            golden_picture::expand_rgb565(p, &frame[(y * 320 + x) * 3]);
         }
     SDL_UnlockSurface(surface);
     gfx_context = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
-    std::string const path = std::string(SORVEL_GFX2D_GOLDEN_DIR) + "/frame.png";
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (std::getenv("SORVEL_UPDATE_GOLDEN")) {
-        image.width = 320;
-        image.height = 240;
-        image.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, frame.data(), 0, nullptr));
-        GTEST_SKIP() << "golden picture rewritten: " << path;
-    }
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 240u);
-    std::vector<uint8_t> golden(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, golden.data(), 0, nullptr));
-    int differing = 0;
-    for (size_t i = 0; i < golden.size(); i += 3)
-        differing += std::memcmp(&golden[i], &frame[i], 3) != 0;
-    EXPECT_EQ(differing, 0) << "pixels differing from " << path;
+    golden_picture::expect_frame_matches(frame, 320, 240, std::string(SORVEL_GFX2D_GOLDEN_DIR) + "/frame.png");
 }
 
 }  // namespace

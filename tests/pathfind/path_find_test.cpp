@@ -206,10 +206,7 @@ TEST(PathFindOnGrid, NodePoolWithoutMemoryFailsTheRequestCleanly)
 {
     // The pool of a 10 x 1 grid is one block of 10 nodes; nothing else the
     // call allocates has that size.
-    RtArrayFloat grid;
-    grid.dim(10, 1);
-    for (int32_t x = 0; x < 10; ++x)
-        grid.element(x, 0) = 1;
+    RtArrayFloat grid = grid_of({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 } });
     RtArrayFloat out = marked();
     failing_array_bytes = 10 * sizeof(Node);
     int32_t n = path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0);
@@ -224,10 +221,7 @@ TEST(PathFindOnGridDeathTest, ResultWithoutStorageEndsWithCode7)
     // A route of 10 cells needs 10 x 2 floats, stored as (20 & ~7) + 8 = 24
     // floats = 96 bytes; nothing the planner allocates for a 10 x 1 grid has
     // that size.
-    RtArrayFloat grid;
-    grid.dim(10, 1);
-    for (int32_t x = 0; x < 10; ++x)
-        grid.element(x, 0) = 1;
+    RtArrayFloat grid = grid_of({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 } });
     RtArrayFloat out;
     EXPECT_EXIT(
         {

@@ -47,6 +47,23 @@ RandomGrid random_grid(std::mt19937& rng, int max_side, double wall_density, boo
     return g;
 }
 
+// A request over the grid from a random start to a different random goal,
+// all other options at their defaults.
+PlanRequest request_on(RandomGrid const& g, std::mt19937& rng)
+{
+    PlanRequest r {};
+    r.width = g.width;
+    r.height = g.height;
+    r.cells = g.cells.data();
+    r.start_x = rng() % g.width;
+    r.start_y = rng() % g.height;
+    do {
+        r.goal_x = rng() % g.width;
+        r.goal_y = rng() % g.height;
+    } while (r.goal_x == r.start_x && r.goal_y == r.start_y);
+    return r;
+}
+
 std::vector<std::pair<int, int>> route_of(Node const* n)
 {
     std::vector<std::pair<int, int>> route;
@@ -81,16 +98,7 @@ TEST(PlannerRandom, MatchesTheSortedListSearchExactly)
     int failures_before = 0;
     for (int round = 0; round < 3000; ++round) {
         RandomGrid g = random_grid(rng, round < 2500 ? 12 : 40, (rng() % 6) / 10.0, round % 3 == 0);
-        PlanRequest r {};
-        r.width = g.width;
-        r.height = g.height;
-        r.cells = g.cells.data();
-        r.start_x = rng() % g.width;
-        r.start_y = rng() % g.height;
-        do {
-            r.goal_x = rng() % g.width;
-            r.goal_y = rng() % g.height;
-        } while (r.goal_x == r.start_x && r.goal_y == r.start_y);
+        PlanRequest r = request_on(g, rng);
         r.allow_diagonals = rng() % 2;
         r.diagonal_sqrt2 = rng() % 2;
         r.weight = weights[rng() % (sizeof weights / sizeof weights[0])];
@@ -196,16 +204,7 @@ TEST_P(PlannerOptimal, CostEqualsDijkstra)
     int routes = 0;
     for (int round = 0; round < 600; ++round) {
         RandomGrid g = random_grid(rng, 30, 0.3, p.dyadic);
-        PlanRequest r {};
-        r.width = g.width;
-        r.height = g.height;
-        r.cells = g.cells.data();
-        r.start_x = rng() % g.width;
-        r.start_y = rng() % g.height;
-        do {
-            r.goal_x = rng() % g.width;
-            r.goal_y = rng() % g.height;
-        } while (r.goal_x == r.start_x && r.goal_y == r.start_y);
+        PlanRequest r = request_on(g, rng);
         r.allow_diagonals = p.diagonals;
         r.diagonal_sqrt2 = p.sqrt2;
         r.weight = p.weight;

@@ -634,6 +634,18 @@ TEST_F(PerspectiveSpan, ReciprocalsOfPowersOfTwoAreExact)
     EXPECT_EQ(swr_recip(4 << 16), 16384);
 }
 
+// The columns of the row the next two cases draw: the piece of 16, s step
+// 512 (every second column), then the last piece of four, s step 8192.
+std::vector<int> one_piece_and_a_last_piece_of_four()
+{
+    std::vector<int> want;
+    for (int j = 0; j < 16; ++j)
+        want.push_back(2 * j);
+    for (int s : {8192, 16384, 24576, 32768})
+        want.push_back(s >> 8);
+    return want;
+}
+
 TEST_F(PerspectiveSpan, OnePieceAndALastPieceOfFour)
 {
     // 20 pixels, w going 0.5, 2, 8 at columns 0, 16, 20 (1/w 131072 - 6144 x).
@@ -641,12 +653,7 @@ TEST_F(PerspectiveSpan, OnePieceAndALastPieceOfFour)
     // Last piece: s from 4096 * 2 = 8192 to 5120 * 8 = 40960, step
     // 32768 (x) recip(4 << 16) = 8192.
     span(10, 30, 131072, -6144, 0, 256);
-    std::vector<int> want;
-    for (int j = 0; j < 16; ++j)
-        want.push_back(2 * j);
-    for (int s : {8192, 16384, 24576, 32768})
-        want.push_back(s >> 8);
-    EXPECT_EQ(columns(), want);
+    EXPECT_EQ(columns(), one_piece_and_a_last_piece_of_four());
     EXPECT_EQ(pixel(9, kRow), kBackground);
     EXPECT_EQ(pixel(30, kRow), kBackground);
 }
@@ -655,12 +662,7 @@ TEST_F(PerspectiveSpan, RightClipEndsTheLastPiece)
 {
     // The same row clipped at column 20 from the right.
     span(0, 100, 131072, -6144, 0, 256, 0, 20);
-    std::vector<int> want;
-    for (int j = 0; j < 16; ++j)
-        want.push_back(2 * j);
-    for (int s : {8192, 16384, 24576, 32768})
-        want.push_back(s >> 8);
-    EXPECT_EQ(columns(), want);
+    EXPECT_EQ(columns(), one_piece_and_a_last_piece_of_four());
 }
 
 TEST_F(PerspectiveSpan, NegativeStepsTruncateTowardZero)

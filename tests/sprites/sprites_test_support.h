@@ -7,6 +7,7 @@
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/image.h"
 #include "gfx2d/render_target.h"
+#include "tests/support/golden_picture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -133,38 +134,13 @@ inline void set_rgba(RgbaImage& picture, int32_t x, int32_t y, uint8_t r, uint8_
     p[3] = a;
 }
 
-// The back buffer against golden/<name>.png, bit for bit at RGB565 precision
-// (each channel's bits repeated into the low bits, as a viewer shows them).
-// SORVEL_UPDATE_GOLDEN=1 rewrites the picture: look at it before keeping it.
+// The back buffer against golden/<name>.png, bit for bit at RGB565 precision.
 inline void expect_back_buffer_matches_golden(char const* name)
 {
     RenderTarget const& t = gfx_render_target;
     std::vector<uint8_t> frame(static_cast<size_t>(t.width) * t.height * 3);
-    for (int32_t i = 0; i < t.width * t.height; ++i) {
-        uint16_t const p = t.colour_buffer[i];
-        int const r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        frame[3 * i] = static_cast<uint8_t>(r << 3 | r >> 2);
-        frame[3 * i + 1] = static_cast<uint8_t>(g << 2 | g >> 4);
-        frame[3 * i + 2] = static_cast<uint8_t>(b << 3 | b >> 2);
-    }
-    std::string const path = std::string(SORVEL_SPRITES_GOLDEN_DIR) + "/" + name + ".png";
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (std::getenv("SORVEL_UPDATE_GOLDEN")) {
-        image.width = static_cast<uint32_t>(t.width);
-        image.height = static_cast<uint32_t>(t.height);
-        image.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, frame.data(), 0, nullptr));
-        GTEST_SKIP() << "golden picture rewritten: " << path;
-    }
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_EQ(image.width, static_cast<uint32_t>(t.width));
-    ASSERT_EQ(image.height, static_cast<uint32_t>(t.height));
-    std::vector<uint8_t> golden(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, golden.data(), 0, nullptr));
-    int differing = 0;
-    for (size_t i = 0; i < golden.size(); i += 3)
-        differing += std::memcmp(&golden[i], &frame[i], 3) != 0;
-    EXPECT_EQ(differing, 0) << "pixels differing from " << path;
+    for (int32_t i = 0; i < t.width * t.height; ++i)
+        golden_picture::expand_rgb565(t.colour_buffer[i], &frame[3 * static_cast<size_t>(i)]);
+    golden_picture::expect_frame_matches(frame, t.width, t.height,
+                                         std::string(SORVEL_SPRITES_GOLDEN_DIR) + "/" + name + ".png");
 }

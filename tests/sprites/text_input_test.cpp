@@ -30,6 +30,20 @@ namespace b = pad_button;
 // One step of a pad script: from `frame` frames after the start on, `word`.
 using Step = std::pair<uint32_t, uint32_t>;
 
+// Runs the wait for an input change and counts the failed device reads it
+// reported.
+size_t read_errors_while_waiting()
+{
+    testing::internal::CaptureStdout();
+    inp_wait_input_change();
+    std::string const lines = testing::internal::GetCapturedStdout();
+    size_t count = 0;
+    for (size_t at = lines.find("GPIO READ ERROR\n"); at != std::string::npos;
+         at = lines.find("GPIO READ ERROR\n", at + 1))
+        ++count;
+    return count;
+}
+
 class TextInput : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -210,14 +224,7 @@ TEST_F(TextInput, QuietWaitReturnsAfterFifteenPassesOfTwoHundredFiftySixReads)
     // No device: every read fails and says so, which counts the reads.
     unsetenv("SORVEL_DEVICE_ROOT");
     reopen(PadSource::device_file);
-    testing::internal::CaptureStdout();
-    inp_wait_input_change();
-    std::string const lines = testing::internal::GetCapturedStdout();
-    size_t count = 0;
-    for (size_t at = lines.find("GPIO READ ERROR\n"); at != std::string::npos;
-         at = lines.find("GPIO READ ERROR\n", at + 1))
-        ++count;
-    EXPECT_EQ(count, 15u * 256u);
+    EXPECT_EQ(read_errors_while_waiting(), 15u * 256u);
 }
 
 TEST_F(TextInput, WaitReturnsAtTheFirstKeyThatIsDown)
@@ -226,14 +233,7 @@ TEST_F(TextInput, WaitReturnsAtTheFirstKeyThatIsDown)
     // bit 12) stay, so the key table finds A (key 30) in the first pass: one
     // read for the exit combination and 31 for keys 0..30.
     device_file(b::a, 2);
-    testing::internal::CaptureStdout();
-    inp_wait_input_change();
-    std::string const lines = testing::internal::GetCapturedStdout();
-    size_t count = 0;
-    for (size_t at = lines.find("GPIO READ ERROR\n"); at != std::string::npos;
-         at = lines.find("GPIO READ ERROR\n", at + 1))
-        ++count;
-    EXPECT_EQ(count, 32u);
+    EXPECT_EQ(read_errors_while_waiting(), 32u);
 }
 
 TEST_F(TextInput, ExitCombinationEndsTheWaitOnlyWhenItIsOn)
