@@ -43,7 +43,11 @@ void app_present_frame()
             end_normally();
     }
     x3d_scene->set_frame_flag(0);
-    gfx_context->poll_quit_events();
+    // A quit or Esc already queued ends the program here too: dropping it
+    // would lose the key whenever a frame runs late and show_screen has no
+    // time left to wait and poll.
+    if (gfx_context->poll_quit_events() == 0)
+        end_normally();
     if (gfx_context->show_screen() == 0.0 || gfx_frame_limit_reached)
         end_normally();
     gfx_render_target.set_alpha_mode(0);

@@ -5,12 +5,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
-if [ ! -x build/release/sorvel_wiz ]; then
-  echo "The game does not start yet: sorvel_wiz is not built by this version." >&2
-  exit 1
-fi
 if [ -z "${DISPLAY:-}" ] && [ "${SDL_VIDEODRIVER:-}" != dummy ]; then
-  echo "No display: the game needs an X display (DISPLAY is not set)." >&2
+  echo "No display: the game opens a window and needs an X display (DISPLAY is not set)." >&2
   exit 1
 fi
 exec build/release/sorvel_wiz "$@"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -256,12 +255,7 @@ TEST_F(FileChannelTest, SizeExistsAndCopy)
 
     // A copy that cannot be written whole leaves the old destination.
     write_file("dst.bin", "old destination");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    rlimit const old_limit = limit_file_size(4096);
     file_copy(text("src.bin"), text("dst.bin"));
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
     EXPECT_EQ(read_file("dst.bin"), "old destination");

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +66,19 @@ inline Bytes read_exe()
 {
     std::string s = read_file("/proc/self/exe");
     return Bytes(s.begin(), s.end());
+}
+
+// From now on files may not grow beyond `bytes`: writes past it fail rather
+// than raise SIGXFSZ. Returns the old limit, to be set back with setrlimit.
+inline rlimit limit_file_size(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    return old_limit;
 }
 
 inline void start_capture()

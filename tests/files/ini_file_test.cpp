@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
 
 #include <sys/resource.h>
@@ -179,12 +178,7 @@ TEST_F(IniFileTest, FailedSavesKeepTheOldFileAndAreRetried)
         file_ini_put(t("section"), t(("key" + std::to_string(i)).c_str()), t("a value long enough to pass the limit"));
 
     // Files may not grow beyond 4 KiB for a while: the save fails.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit;
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    rlimit const old_limit = limit_file_size(4096);
     start_capture();
     file_ini_open(t("other.ini"));
     std::string printed = end_capture();

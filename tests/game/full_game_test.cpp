@@ -5,12 +5,15 @@
 // the game's own pictures beside the program when the build has made them.
 #include "core/rt_string.h"
 #include "gfx2d/png_file.h"
+#include "frame_golden.h"
 #include "level_solver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
@@ -59,7 +62,8 @@ protected:
 
     // Solves the game on the pictures under `root`/gfx, then runs the program
     // at `program` (its directory holds the same pictures) with the solution.
-    void solve_and_play(std::string const& root, std::string const& program)
+    // With `goldens`, plays it once more and checks the key frames.
+    void solve_and_play(std::string const& root, std::string const& program, bool goldens = false)
     {
         solver_load_sprites(root);
         std::vector<LevelSolution> game = solve_game(1500);
@@ -74,7 +78,12 @@ protected:
         EXPECT_EQ(game.back().end.level, 10.0f);
 
         uint32_t last_frame = 0;
-        std::ofstream(dir + "/pad") << solver_pad_script(game, 11, last_frame);
+        std::string const script = solver_pad_script(game, 11, last_frame);
+        std::ofstream(dir + "/pad") << script;
+        // The bench (bench/game_frame_cost.sh) flies level 1-1 by this script.
+        char const* keep = std::getenv("SORVEL_GAME_PAD_SCRIPT_OUT");
+        if (goldens && keep)
+            std::ofstream(keep) << script;
         EXPECT_EQ(run_program(program, last_frame + 100), 0);
 
         // The states in order, the texts seen, and the last frame.
@@ -107,9 +116,58 @@ protected:
             << "SCORE: " << score << " in " << time;
         EXPECT_NE(last_line.find("frame " + std::to_string(last_frame) + " state=1 quit=1"), std::string::npos)
             << last_line;
+        if (goldens)
+            check_key_frames(program, last_frame + 100);
     }
 
-    int run_program(std::string const& program, uint32_t frame_limit)
+    // Picks the key frames from the trace of the first run, plays the same
+    // pad script again dumping them, and checks that the second run's trace
+    // is the first's, byte for byte, and its frames are the golden ones.
+    void check_key_frames(std::string const& program, uint32_t frame_limit)
+    {
+        std::ifstream in(dir + "/trace");
+        std::string const first_trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint32_t world_1_complete = 0, end_screen = 0;
+        std::vector<uint32_t> final_level;
+        bool shows_world_1 = false, shows_end = false;
+        std::istringstream lines(first_trace);
+        for (std::string line; std::getline(lines, line);) {
+            shows_world_1 |= line == "text 80 100 WORLD 1 COMPLETE";
+            shows_end |= line == "text 80 50 CONGRATULATION";
+            if (line.compare(0, 6, "frame ") != 0)
+                continue;
+            uint32_t n = static_cast<uint32_t>(std::stoul(line.substr(6)));
+            if (shows_world_1)
+                world_1_complete = n;
+            if (shows_end)
+                end_screen = n;
+            if (line.find(" state=14 ") != std::string::npos)
+                final_level.push_back(n);
+            shows_world_1 = shows_end = false;
+        }
+        ASSERT_NE(world_1_complete, 0u);
+        ASSERT_NE(end_screen, 0u);
+        ASSERT_FALSE(final_level.empty());
+        // Halfway through the final level: the rings and the glider among them.
+        uint32_t const final_frame = final_level[final_level.size() / 2];
+
+        std::string const list = std::to_string(world_1_complete) + "," + std::to_string(final_frame) + ","
+            + std::to_string(end_screen);
+        EXPECT_EQ(run_program(program, frame_limit, "trace2",
+                              { "SORVEL_FRAME_DUMP=" + list, "SORVEL_FRAME_DUMP_FORMAT=rgb565",
+                                "SORVEL_FRAME_DUMP_DIR=" + dir }),
+                  0);
+        std::ifstream in2(dir + "/trace2");
+        std::string const second_trace((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(second_trace == first_trace) << "the same pad script played differently";
+
+        frame_golden::expect_dumped_frame_matches(dir, world_1_complete, "full-world-1-complete");
+        frame_golden::expect_dumped_frame_matches(dir, final_frame, "full-final-level");
+        frame_golden::expect_dumped_frame_matches(dir, end_screen, "full-end-screen");
+    }
+
+    int run_program(std::string const& program, uint32_t frame_limit, std::string const& trace = "trace",
+                    std::vector<std::string> const& extra = {})
     {
         std::vector<std::string> env = {
             "SDL_VIDEODRIVER=dummy",
@@ -119,11 +177,12 @@ protected:
             "SORVEL_CLOCK=virtual",
             "SORVEL_FRAME_LIMIT=" + std::to_string(frame_limit),
             "SORVEL_PAD_SCRIPT=" + dir + "/pad",
-            "SORVEL_GAME_TRACE=" + dir + "/trace",
+            "SORVEL_GAME_TRACE=" + dir + "/" + trace,
             "SORVEL_PROGRAM_PATH=" + program,
             "SORVEL_SD_DIR=" + dir,
             "PATH=/usr/bin:/bin",
         };
+        env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -184,7 +243,7 @@ TEST_F(FullGame, TheGamesOwnPicturesAreSolvedAndTheProgramPlaysTheSolution)
     struct stat st;
     if (stat((root + "/gfx/plane.png").c_str(), &st) != 0)
         GTEST_SKIP() << "the build has not made the game's pictures in " << root << "/gfx";
-    solve_and_play(root, program);
+    solve_and_play(root, program, true);
 }
 
 } // namespace

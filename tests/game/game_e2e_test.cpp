@@ -5,8 +5,11 @@
 // The sound device is left unopened (SDL_AUDIODRIVER names no driver): the
 // menu waits for its confirmation sample while the sample plays, and a
 // playing sample would tie the frame count to the audio thread's real time.
+#include "frame_golden.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -57,8 +60,9 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
-    // Runs sorvel_wiz with the pad script; returns the exit status.
-    int run(std::string const& pad_script, int frame_limit)
+    // Runs sorvel_wiz with the pad script (and `extra` environment); returns
+    // the exit status.
+    int run(std::string const& pad_script, int frame_limit, std::vector<std::string> const& extra = {})
     {
         std::ofstream(dir + "/pad") << pad_script;
         std::vector<std::string> env = {
@@ -72,6 +76,7 @@ protected:
             "SORVEL_SD_DIR=" + dir,
             "PATH=/usr/bin:/bin",
         };
+        env.insert(env.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -109,6 +114,14 @@ protected:
                 course.push_back(s);
         }
         return course;
+    }
+
+    // The traced frame number `n`, or null.
+    TraceFrame const* traced(uint32_t n) const
+    {
+        auto f = std::find_if(trace.begin(), trace.end(),
+                              [n](TraceFrame const& t) { return t.number == static_cast<int>(n); });
+        return f == trace.end() ? nullptr : &*f;
     }
 
     int count_events(std::string const& line) const
@@ -189,6 +202,45 @@ TEST_F(GameRun, TwoCrashesInLevelOneGameOverBackToTheMenuAndExit)
     EXPECT_EQ(count_events("background gfx/menu.png"), 2);
     EXPECT_EQ(trace.back().values.at("score"), "100");
     EXPECT_EQ(trace.back().values.at("lives"), "1");
+}
+
+// The same run's key frames bit for bit: the title menu, level 1-1 with the
+// glider sinking, the first explosion, and the game-over screen with its texts.
+TEST_F(GameRun, KeyFramesOfTheTwoCrashesMatchTheGoldenFrames)
+{
+    struct KeyFrame {
+        uint32_t number;
+        char const* golden;
+        char const* state;
+        char const* crashed;
+    } const keys[] = {
+        { 11, "e2e-menu", "1", "0" },
+        { 60, "e2e-level-1-1", "4", "0" },
+        { 140, "e2e-explosion", "4", "1" },
+        { 295, "e2e-game-over", "100", "1" },
+    };
+    std::string list;
+    for (KeyFrame const& k : keys)
+        list += (list.empty() ? "" : ",") + std::to_string(k.number);
+    EXPECT_EQ(run(two_crashes_script, 600,
+                  { "SORVEL_FRAME_DUMP=" + list, "SORVEL_FRAME_DUMP_FORMAT=rgb565", "SORVEL_FRAME_DUMP_DIR=" + dir }),
+              0);
+    for (KeyFrame const& k : keys) {
+        // The trace pins down what the frame is before its pixels are judged.
+        TraceFrame const* f = traced(k.number);
+        ASSERT_NE(f, nullptr) << "frame " << k.number << " not traced";
+        EXPECT_EQ(f->values.at("state"), k.state) << "frame " << k.number;
+        EXPECT_EQ(f->values.at("crashed"), k.crashed) << "frame " << k.number;
+        frame_golden::expect_dumped_frame_matches(dir, k.number, k.golden);
+    }
+    // The explosion shown is the first crash's, with a life still to lose;
+    // the game-over frame printed its texts.
+    ASSERT_NE(traced(140), nullptr);
+    EXPECT_EQ(traced(140)->values.at("lives"), "1");
+    EXPECT_NE(traced(140)->values.at("explosion"), "0");
+    ASSERT_NE(traced(295), nullptr);
+    EXPECT_EQ(traced(295)->events,
+              (std::vector<std::string> { "text 50 200 Du hast Level 0 erreicht", "text 50 220 Score: 80" }));
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "scene3d/halcyon3d.h"
 #include "sprites_test_support.h"
 
+#include <SDL.h>
+
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -300,6 +302,22 @@ TEST_F(TextInput, FadePresentsFramesForFifteenHundredMillisecondsAndKeepsThePict
     uint32_t const again = host_frames_presented();
     gfx_fade_picture_file(RtString(""));
     EXPECT_EQ(host_frames_presented(), again);
+}
+
+TEST_F(TextInput, EscAlreadyQueuedAtThePresentEndsTheProgram)
+{
+    // Under the virtual clock the present never waits, so only the poll
+    // before it can see the key; a late frame on the console is the same case.
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.sym = SDLK_ESCAPE;
+    EXPECT_EXIT(
+        {
+            SDL_PushEvent(&esc);
+            app_present_frame();
+        },
+        testing::ExitedWithCode(0), "");
+    app_present_frame(); // nothing queued here: the frame just goes on
 }
 
 }  // namespace
