@@ -89,13 +89,14 @@ struct Situation {
 struct SituationHash {
     size_t operator()(Situation const& s) const
     {
-        size_t h = 1469598103934665603ull;
+        // 64-bit FNV-1a folded to size_t, which is 32 bits on the console.
+        uint64_t h = 1469598103934665603ull;
         for (float f : s.v) {
             uint32_t bits;
             std::memcpy(&bits, &f, sizeof bits);
             h = (h ^ bits) * 1099511628211ull;
         }
-        return h;
+        return static_cast<size_t>(h ^ (h >> 32));
     }
 };
 
