@@ -195,6 +195,12 @@ struct OptimalCase {
     bool dyadic;  // every sum exact, so any optimal order gives the same bits
 };
 
+void PrintTo(OptimalCase const& c, std::ostream* os)
+{
+    *os << (c.diagonals ? (c.sqrt2 ? "8 neighbours sqrt2" : "8 neighbours") : "4 neighbours") << ", weight "
+        << c.weight << (c.dyadic ? ", dyadic costs" : "");
+}
+
 class PlannerOptimal : public testing::TestWithParam<OptimalCase> { };
 
 TEST_P(PlannerOptimal, CostEqualsDijkstra)

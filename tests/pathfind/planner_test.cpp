@@ -172,6 +172,13 @@ struct WeightCase {
     bool detour;
 };
 
+// Names the case in test lists by its weight (the default prints raw bytes,
+// pointers included, which change from run to run).
+void PrintTo(WeightCase const& c, std::ostream* os)
+{
+    *os << "weight " << c.weight;
+}
+
 class PlannerWeights : public testing::TestWithParam<WeightCase> { };
 
 TEST_P(PlannerWeights, CostAloneFindsTheCheapDetourDistanceAloneGoesStraight)
