@@ -1,8 +1,11 @@
 // The real program in a subprocess: the start-up lines in order, the journal
 // of console commands and menu-program attempts (none of them run), the end
 // report, exit statuses, and the frame hooks.
+#include "tests/support/run_program.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -85,44 +88,16 @@ protected:
         };
         for (std::string& e : env) {
             // A later entry replaces an earlier one of the same name.
-            std::string name = e.substr(0, e.find('='));
-            for (std::string& a : all) {
-                if (a.compare(0, name.size() + 1, name + "=") == 0)
-                    a = "#";
-            }
+            std::string const prefix = e.substr(0, e.find('=') + 1);
+            all.erase(std::remove_if(all.begin(), all.end(),
+                                     [&](std::string const& a) { return a.compare(0, prefix.size(), prefix) == 0; }),
+                      all.end());
             all.push_back(e);
         }
-        std::vector<char*> envp;
-        for (std::string& e : all) {
-            if (e != "#")
-                envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        std::string out_path = dir + "/stdout", err_path = dir + "/stderr";
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!std::freopen(out_path.c_str(), "w", stdout) || !std::freopen(err_path.c_str(), "w", stderr))
-                _exit(127);
-            // The emulator's words (cross builds), then the program and one argument.
-            std::vector<std::string> words;
-            std::istringstream prefix(SORVEL_RUN_PREFIX);
-            for (std::string w; std::getline(prefix, w, '\t');)
-                words.push_back(w);
-            words.push_back(program);
-            words.push_back("a");
-            std::vector<char*> argv;
-            for (std::string& w : words)
-                argv.push_back(w.data());
-            argv.push_back(nullptr);
-            execvpe(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
         RunResult r;
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = read_file(out_path);
-        r.err = read_file(err_path);
+        r.status = run_program(program, SORVEL_RUN_PREFIX, all, dir, { "a" });
+        r.out = read_file(dir + "/stdout");
+        r.err = read_file(dir + "/stderr");
         r.journal = lines_of(read_file(dir + "/journal"));
         return r;
     }

@@ -7,6 +7,7 @@
 #include "gfx2d/png_file.h"
 #include "frame_golden.h"
 #include "level_solver.h"
+#include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -183,30 +184,7 @@ protected:
             "PATH=/usr/bin:/bin",
         };
         env.insert(env.end(), extra.begin(), extra.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (!std::freopen((dir + "/stdout").c_str(), "w", stdout)
-                || !std::freopen((dir + "/stderr").c_str(), "w", stderr))
-                _exit(127);
-            std::vector<std::string> words;
-            std::istringstream prefix(SORVEL_RUN_PREFIX);
-            for (std::string w; std::getline(prefix, w, '\t');)
-                words.push_back(w);
-            words.push_back(SORVEL_WIZ_PATH);
-            std::vector<char*> argv;
-            for (std::string& w : words)
-                argv.push_back(w.data());
-            argv.push_back(nullptr);
-            execvpe(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ::run_program(SORVEL_WIZ_PATH, SORVEL_RUN_PREFIX, env, dir);
     }
 
     std::string dir;
