@@ -1,13 +1,14 @@
-// Start-up and program-end side of the multiplayer object. No socket is ever
-// opened by this stand-in, so the socket table is empty throughout.
+// Start-up and program-end side of the multiplayer object. This stand-in
+// never starts a game, so it holds no start of the socket layer.
 #include "net/net_game.h"
+
+#include "net/socket_layer.h"
+#include "net/socket_layer_internal.h"
 
 #include <cstring>
 #include <ctime>
 
 namespace {
-
-int32_t socket_layer_users = 0;
 
 void free_queue(NetQueue& queue, bool holds_players)
 {
@@ -29,20 +30,6 @@ void free_queue(NetQueue& queue, bool holds_players)
 }
 
 } // namespace
-
-int32_t net_send_all(int32_t slot, void const*, int32_t, void const*)
-{
-    (void)slot;
-    return -1; // no socket is open
-}
-
-void net_close(int32_t) {}
-
-void net_shutdown()
-{
-    if (--socket_layer_users <= 0)
-        socket_layer_users = 0; // the table is empty: nothing to close
-}
 
 void net_game_send_leave(NetGame& game, uint16_t id)
 {
@@ -81,7 +68,6 @@ void net_game_close(NetGame& game)
         net_close(game.connection_slot);
         game.connection_slot = -1;
     }
-    net_shutdown();
     game.accept_joins = 1;
     game.own_player_id = 0;
     game.stop_request = 1;
@@ -96,7 +82,8 @@ void net_game_release(NetGame& game)
             net_game_send_leave(game, player->id);
     }
     net_game_close(game);
-    net_shutdown();
+    // The process ends: whatever is still open closes now.
+    net_shutdown_all();
     thr_mutex_destroy(&game.mutex);
     free_queue(game.left_player_ids, false);
     free_queue(game.replies, false);

@@ -1,6 +1,6 @@
 // The multiplayer object as start-up and program end see it: created by
 // app_init after "Init Network", released by app_shutdown. This is the least
-// that start-up and shutdown need; the network layer proper replaces it.
+// that start-up and shutdown need; the multiplayer game proper replaces it.
 #pragma once
 
 #include <cstdint>
@@ -43,12 +43,8 @@ struct NetGame {
 
 // Leave message (type 4, no payload) for ids 1..65279 on the connection slot.
 void net_game_send_leave(NetGame& game, uint16_t id);
-// Stops the worker, closes both slots, stops the socket layer once and resets.
+// Stops the worker, closes both slots and resets.
 void net_game_close(NetGame& game);
-int32_t net_send_all(int32_t slot, void const* bytes, int32_t length, void const* address);
-void net_close(int32_t slot);
-// Reference-counted stop of the socket layer.
-void net_shutdown();
-// The program-end steps for the object: leave messages, close, the second
-// socket-layer stop, the mutex destroyed and every queue emptied.
+// The program-end steps for the object: leave messages, close, every socket
+// closed, the mutex destroyed and every queue emptied.
 void net_game_release(NetGame& game);
