@@ -20,6 +20,7 @@
 
 #include "net/socket_layer.h"
 #include "net/socket_layer_internal.h"
+#include "tests/support/loopback_sockets.h"
 #include "tests/support/net_loopback_names.h"
 
 namespace net_test {
@@ -54,33 +55,10 @@ inline uint16_t port_of(int32_t slot)
     return ntohs(a.port);
 }
 
-// A port that was free a moment ago (the system's pick).
-inline uint16_t free_port()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // A plain BSD socket connected to 127.0.0.1:port, or -1.
 inline int raw_connect(uint16_t port)
 {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return loopback_connect(port);
 }
 
 // Reads exactly n bytes from a plain socket within the patience.

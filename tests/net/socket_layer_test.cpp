@@ -226,17 +226,10 @@ TEST_F(SocketLayer, TwoThreadsSendingOnOneSlotNeverInterleave)
 {
     // A receiver with a small window: large messages go out in many partial
     // sends, between which the other thread would get its turn.
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    int small = 4096;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-    int32_t client = net_tcp_connect(loopback(ntohs(a.sin_port)));
+    uint16_t port = 0;
+    int listener = loopback_listen(port, 1, 4096);
+    ASSERT_GE(listener, 0);
+    int32_t client = net_tcp_connect(loopback(port));
     ASSERT_GE(client, 0);
     int reader = accept(listener, nullptr, nullptr);
     ASSERT_GE(reader, 0);

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/support/loopback_sockets.h"
 
 namespace net_test {
 
@@ -34,21 +34,10 @@ public:
     explicit HttpTestServer(Reply reply, uint16_t port = 0)
         : m_reply(std::move(reply))
     {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        int on = 1;
-        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        if (bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(m_listen, 16) != 0
-            || getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
-            close(m_listen);
-            m_listen = -1;
+        m_port = port;
+        m_listen = loopback_listen(m_port);
+        if (m_listen < 0)
             return;
-        }
-        m_port = ntohs(a.sin_port);
         m_thread = std::thread([this] { run(); });
     }
 
