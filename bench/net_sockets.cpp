@@ -9,12 +9,12 @@
 #include <vector>
 
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "net/socket_layer.h"
 #include "net/socket_layer_internal.h"
+#include "tests/support/loopback_sockets.h"
 #include "tests/support/net_loopback_names.h"
 
 namespace {
@@ -62,16 +62,9 @@ void BM_LayerMessages(benchmark::State& state)
 
 void BM_PlainMessages(benchmark::State& state)
 {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listener, 1);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-    int client = socket(AF_INET, SOCK_STREAM, 0);
-    connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    uint16_t port = 0;
+    int listener = net_test::loopback_listen(port, 1);
+    int client = net_test::loopback_connect(port);
     int accepted = accept(listener, nullptr, nullptr);
     size_t size = size_t(state.range(0));
     std::vector<char> out(size, 'm');
