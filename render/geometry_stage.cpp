@@ -80,11 +80,13 @@ void GeometryStage::transform_template(const void* const* source, ClipVertex* ou
 {
     auto const& p = *static_cast<const BatchVertex*>(source[0]);
     int32_t const* m = g_swr.combined;
+    // Read once: the stores below could otherwise be taken to change them.
+    int32_t const px = p.x, py = p.y, pz = p.z;
     int32_t* position = &out->x;
     for (int r = 0; r < 4; ++r) {
-        int64_t sum = wide(m[4 * r], p.x);
-        sum = wide_sum(sum, wide(m[4 * r + 1], p.y));
-        sum = wide_sum(sum, wide(m[4 * r + 2], p.z));
+        int64_t sum = wide(m[4 * r], px);
+        sum = wide_sum(sum, wide(m[4 * r + 1], py));
+        sum = wide_sum(sum, wide(m[4 * r + 2], pz));
         sum = wide_sum(sum, wide(m[4 * r + 3], kOne));
         position[r] = low32(sum >> 16);
     }
@@ -123,10 +125,23 @@ void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
         for (CacheEntry& e : cache)
             e.index = -1;
     };
-    empty_cache();
     begin_batch();
     auto const* base = static_cast<const unsigned char*>(streams[0].base);
     std::ptrdiff_t const stride = streams[0].stride;
+    // A lone triangle, as swr_draw_list hands them over: three slots and one
+    // flush. The cache could only spare a second transform of a repeated
+    // vertex, into a slot holding the same values.
+    if (count == 3 && kind == 0 && vertex_count == 0 && index_count == 0) {
+        for (int32_t k = 0; k < 3; ++k) {
+            const void* source[3] = {base + idx[k] * stride, nullptr, nullptr};
+            transform_template<F>(source, &vertices[k]);
+            indices[k] = k;
+        }
+        vertex_count = index_count = 3;
+        flush_lone_triangle();
+        return;
+    }
+    empty_cache();
     for (int32_t i = 0; i < count; ++i) {
         int32_t const n = idx[i];
         CacheEntry& e = cache[n & 15];
