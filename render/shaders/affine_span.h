@@ -96,7 +96,9 @@ template<typename V, bool Flat>
     uint64_t const height_less_one = s.height_less_one;
     uint32_t const key = s.key;
     uint16_t const flat = s.flat_colour;
-    for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end; i != 0; ++i) {
+    // One pixel: depth, texel and key, colour, store; then every value
+    // steps, whatever the pixel did.
+    auto const pixel = [&](std::ptrdiff_t i) {
         do {
             if constexpr (V::depth_tested) {
                 // z >> 16 of a 32-bit z always fits 16 bits.
@@ -123,6 +125,20 @@ template<typename V, bool Flat>
             z += dz;
         if constexpr (!Flat)
             unrolled<m>([&](int k) { v[k] += dv[k]; });
+    };
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end;
+    if constexpr (Flat) {
+        // Two pixels a turn, the odd one first: the loop's own count is a
+        // good part of a flat pixel's.
+        if (i & 1)
+            pixel(i++);
+        for (; i != 0; i += 2) {
+            pixel(i);
+            pixel(i + 1);
+        }
+    } else {
+        for (; i != 0; ++i)
+            pixel(i);
     }
 }
 

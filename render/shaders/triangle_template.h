@@ -311,6 +311,18 @@ inline void skip_edge_rows(EdgeStep& e, int32_t k)
     e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + uk * static_cast<uint32_t>(e.x_step) + uc);
 }
 
+// One row down for an edge's column and error held in locals; the error
+// stays in [0, denominator), so the sum fits 32 unsigned bits.
+[[gnu::always_inline]] inline void step_edge_columns(uint32_t& x, uint32_t& error, EdgeStep const& e)
+{
+    x += static_cast<uint32_t>(e.x_step);
+    error += static_cast<uint32_t>(e.error_step);
+    if (error >= static_cast<uint32_t>(e.denominator)) {
+        error -= static_cast<uint32_t>(e.denominator);
+        x += 1;
+    }
+}
+
 // What the rows of one affine triangle share.
 template<typename V, bool Flat>
 struct AffineRows {
@@ -321,10 +333,27 @@ struct AffineRows {
 
 // The rows of one half: `rows` rows from `row` down, both edges stepping
 // after every row. False once the rows have passed the clip rectangle.
-template<typename V, bool Flat>
+template<typename V, bool Flat, bool Inside>
 [[gnu::always_inline]] inline bool walk_affine_half(AffineRows<V, Flat> const& t, int32_t row, int32_t rows,
                                                     EdgeStep& left, EdgeStep& right)
 {
+    if constexpr (Inside) {
+        // Every row and column of the triangle lies inside the clip
+        // rectangle and no row is masked.
+        uint32_t left_x = static_cast<uint32_t>(left.x), left_error = static_cast<uint32_t>(left.error);
+        uint32_t right_x = static_cast<uint32_t>(right.x), right_error = static_cast<uint32_t>(right.error);
+        for (; rows > 0; --rows, ++row) {
+            if (static_cast<int32_t>(left_x) < static_cast<int32_t>(right_x))
+                fill_affine_span<V, Flat>(t.span, row, static_cast<int32_t>(left_x), static_cast<int32_t>(right_x));
+            step_edge_columns(left_x, left_error, left);
+            step_edge_columns(right_x, right_error, right);
+        }
+        left.x = static_cast<int32_t>(left_x);
+        left.error = static_cast<int32_t>(left_error);
+        right.x = static_cast<int32_t>(right_x);
+        right.error = static_cast<int32_t>(right_error);
+        return true;
+    }
     if (row < t.clip_y0) {
         int32_t const k = static_cast<int32_t>(std::min<int64_t>(rows, int64_t {t.clip_y0} - row));
         skip_edge_rows(left, k);
@@ -344,18 +373,8 @@ template<typename V, bool Flat>
         int32_t const x_end = std::min(static_cast<int32_t>(right_x), t.clip_x1);
         if (x_start < x_end && (t.row_mask == 0 || (wrap_add(row, t.row_offset) & t.row_mask) == 0))
             fill_affine_span<V, Flat>(t.span, row, x_start, x_end);
-        left_x += static_cast<uint32_t>(left.x_step);
-        left_error += static_cast<uint32_t>(left.error_step);
-        if (left_error >= static_cast<uint32_t>(left.denominator)) {
-            left_error -= static_cast<uint32_t>(left.denominator);
-            left_x += 1;
-        }
-        right_x += static_cast<uint32_t>(right.x_step);
-        right_error += static_cast<uint32_t>(right.error_step);
-        if (right_error >= static_cast<uint32_t>(right.denominator)) {
-            right_error -= static_cast<uint32_t>(right.denominator);
-            right_x += 1;
-        }
+        step_edge_columns(left_x, left_error, left);
+        step_edge_columns(right_x, right_error, right);
     }
     left.x = static_cast<int32_t>(left_x);
     left.error = static_cast<int32_t>(left_error);
@@ -367,7 +386,7 @@ template<typename V, bool Flat>
 // The affine path. A flat triangle (Flat) has no texture and the same
 // varyings at its three corners: its gradients are 0 and every pixel gets
 // the corners' colour, so the varyings are neither set up nor stepped.
-template<typename V, bool Flat>
+template<typename V, bool Flat, bool Inside>
 void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area)
 {
     using Layout = SlotLayout<V, false>;
@@ -413,19 +432,19 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
     if (order.middle_left) {
         if (has_upper) {
             Planes::set_up(t.span, upper, pt, q[order.top], g);
-            if (!walk_affine_half<V, Flat>(t, upper.row, upper.rows_left, upper, long_edge))
+            if (!walk_affine_half<V, Flat, Inside>(t, upper.row, upper.rows_left, upper, long_edge))
                 return;
         }
         if (has_lower) {
             Planes::set_up(t.span, lower, pm, q[order.mid], g);
-            walk_affine_half<V, Flat>(t, lower.row, lower.rows_left, lower, long_edge);
+            walk_affine_half<V, Flat, Inside>(t, lower.row, lower.rows_left, lower, long_edge);
         }
     } else {
         Planes::set_up(t.span, long_edge, pt, q[order.top], g);
-        if (has_upper && !walk_affine_half<V, Flat>(t, upper.row, upper.rows_left, long_edge, upper))
+        if (has_upper && !walk_affine_half<V, Flat, Inside>(t, upper.row, upper.rows_left, long_edge, upper))
             return;
         if (has_lower)
-            walk_affine_half<V, Flat>(t, lower.row, lower.rows_left, long_edge, lower);
+            walk_affine_half<V, Flat, Inside>(t, lower.row, lower.rows_left, long_edge, lower);
     }
 }
 
@@ -440,20 +459,18 @@ inline bool corners_alike(ClipVertex const* const p[3])
     return true;
 }
 
-template<typename V>
-void walk_triangle(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area, bool perspective)
+template<typename V, bool Inside>
+void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area)
 {
-    if (perspective) {
-        walk_triangle_perspective<V>(r, p, area);
-    } else if constexpr (V::textured) {
-        walk_triangle_affine<V, false>(r, p, area);
+    if constexpr (V::textured) {
+        walk_triangle_affine<V, false, Inside>(r, p, area);
     } else if constexpr (V::num_varyings == 0) {
-        walk_triangle_affine<V, true>(r, p, area);
+        walk_triangle_affine<V, true, Inside>(r, p, area);
     } else {
         if (corners_alike<V>(p))
-            walk_triangle_affine<V, true>(r, p, area);
+            walk_triangle_affine<V, true, Inside>(r, p, area);
         else
-            walk_triangle_affine<V, false>(r, p, area);
+            walk_triangle_affine<V, false, Inside>(r, p, area);
     }
 }
 
@@ -478,7 +495,12 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
         return;
 
     ClipVertex const* const p[3] = {p0, p1, p2};
-    triangle_detail::walk_triangle<V>(*this, p, area, perspective != 0 && area >= min_perspective_area);
+    if (perspective != 0 && area >= min_perspective_area)
+        triangle_detail::walk_triangle_perspective<V>(*this, p, area);
+    else if (min_x >= clip_x0 && max_x < clip_x1 && min_y >= clip_y0 && max_y < clip_y1 && row_mask == 0)
+        triangle_detail::walk_triangle_affine<V, true>(*this, p, area);
+    else
+        triangle_detail::walk_triangle_affine<V, false>(*this, p, area);
 }
 
 }  // namespace swr
