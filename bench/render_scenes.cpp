@@ -175,8 +175,10 @@ void run_scene(benchmark::State& state, SceneKind kind, int n, int k)
 //   1: 10 full-screen textured depth-tested quads (k = 9), each nearer than
 //      the one before, so every pixel passes its depth test ten times;
 //   2: the triangles of frame 0 flat-coloured (one colour per triangle, the
-//      same at its three corners) and depth-tested (k = 5).
-enum class PeerFrame { SmallTextured, FullScreenQuads, SmallFlat };
+//      same at its three corners) and depth-tested (k = 5);
+//   3: the triangles of frame 0 in the one colour of the untextured,
+//      uncoloured variant, white, depth-tested (k = 1).
+enum class PeerFrame { SmallTextured, FullScreenQuads, SmallFlat, SmallWhite };
 
 constexpr int kPeerTexture = 128;
 uint16_t g_peer_texture[kPeerTexture * kPeerTexture];
@@ -237,8 +239,9 @@ int32_t build_peer_frame(PeerFrame frame)
     }
     int32_t const list = swr_gen_lists(1);
     swr_begin_list(list);
-    bool const textured = frame != PeerFrame::SmallFlat;
-    swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / 9), d.data(), 1, 0, textured, !textured, 1);
+    bool const textured = frame == PeerFrame::SmallTextured || frame == PeerFrame::FullScreenQuads;
+    bool const coloured = frame == PeerFrame::SmallFlat;
+    swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / 9), d.data(), 1, 0, textured, coloured, 1);
     swr_end_list(0);
     return list;
 }
@@ -310,9 +313,9 @@ void all_variants(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_SmallTriangles)->Apply(small_args)->ArgNames({"n", "k"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreen)->Apply(all_variants)->ArgName("k")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clipping)->Apply(all_variants)->ArgName("k")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeerFrame)->DenseRange(0, 2)->ArgName("frame")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerFrame)->DenseRange(0, 3)->ArgName("frame")->Unit(benchmark::kMicrosecond);
 // One frame each, for instruction counts (bench/render_frame_cost.sh).
-BENCHMARK(BM_PeerFrame)->DenseRange(0, 2)->ArgName("one_frame")->Iterations(1);
+BENCHMARK(BM_PeerFrame)->DenseRange(0, 3)->ArgName("one_frame")->Iterations(1);
 BENCHMARK(BM_OneFrame)
     ->Args({0, 500, 5})
     ->Args({0, 2000, 5})
