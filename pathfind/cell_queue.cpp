@@ -23,7 +23,7 @@ uint64_t CellQueue::block_bytes(int32_t width, int32_t height, uint32_t open_cap
     uint64_t const cells = uint64_t(width) * uint64_t(height);
     uint64_t const bytes = (with_nodes ? uint64_t(node_count) * sizeof(Node) : 0)
         + heap_entries(cells, open_capacity, node_count) * (sizeof(uint64_t) + sizeof(uint32_t))
-        + cells * sizeof(uint32_t) + uint64_t(node_count) * sizeof(uint32_t);
+        + cells * sizeof(uint32_t) + uint64_t(node_count) * sizeof(NodeState) + sizeof(uint32_t);
     return (bytes + 7) & ~uint64_t(7);
 }
 
@@ -37,7 +37,7 @@ void CellQueue::free_all()
     delete[] static_cast<uint64_t*>(m_block);
     m_block = nullptr;
     m_node_of = nullptr;
-    m_ticket = nullptr;
+    m_state = nullptr;
     m_heap_key = nullptr;
     m_heap_node = nullptr;
     m_nodes = nullptr;
@@ -89,8 +89,8 @@ bool CellQueue::reserve_block(int32_t width, int32_t height, uint32_t open_capac
     m_nodes = with_nodes ? static_cast<Node*>(m_block) : nullptr;
     m_heap_key = reinterpret_cast<uint64_t*>(static_cast<char*>(m_block) + node_bytes);
     m_heap_node = reinterpret_cast<uint32_t*>(m_heap_key + entries);
-    m_ticket = m_heap_node + entries;
-    m_node_of = m_ticket + node_count;
+    m_state = reinterpret_cast<NodeState*>(m_heap_node + entries + (entries & 1));
+    m_node_of = reinterpret_cast<uint32_t*>(m_state + node_count);
     std::memset(m_node_of, 0, static_cast<size_t>(cells) * sizeof(uint32_t));
     m_node_count = node_count;
     m_width = width;
@@ -149,12 +149,35 @@ void CellQueue::sift_down(uint32_t pos, uint64_t key, uint32_t node)
     m_heap_node[pos] = node;
 }
 
+void CellQueue::remove_top()
+{
+    // The hole left at the top sinks to the bottom along the smaller
+    // children, one compare a level; the last entry then rises into it.
+    // The last entry belongs near the bottom, so it rarely rises far. Every
+    // key is distinct (its insertion number), so the entries come out in the
+    // same order whatever shape the heap takes.
+    uint32_t const n = m_heap_size;
+    uint32_t hole = 0;
+    for (;;) {
+        uint64_t const child = 2 * uint64_t(hole) + 1;
+        if (child >= n)
+            break;
+        uint32_t c = static_cast<uint32_t>(child);
+        if (c + 1 < n && m_heap_key[c + 1] < m_heap_key[c])
+            ++c;
+        m_heap_key[hole] = m_heap_key[c];
+        m_heap_node[hole] = m_heap_node[c];
+        hole = c;
+    }
+    sift_up(hole, m_heap_key[n], m_heap_node[n]);
+}
+
 void CellQueue::compact(bool renumber)
 {
     uint32_t live = 0;
     for (uint32_t i = 0; i < m_heap_size; ++i) {
         uint32_t const n = m_heap_node[i];
-        if (m_ticket[n] == insertion_of(m_heap_key[i])) {
+        if (m_state[n].ticket == insertion_of(m_heap_key[i])) {
             m_heap_key[live] = m_heap_key[i];
             m_heap_node[live] = n;
             ++live;
@@ -182,7 +205,7 @@ void CellQueue::compact(bool renumber)
         std::reverse(m_heap_node, m_heap_node + live);
         for (uint32_t i = 0; i < live; ++i) {
             m_heap_key[i] = (m_heap_key[i] & 0xFFFFFFFF00000000u) | i;
-            m_ticket[m_heap_node[i]] = i;
+            m_state[m_heap_node[i]].ticket = i;
         }
         m_next_insertion = live;
         return;
@@ -198,7 +221,8 @@ void CellQueue::enqueue(uint32_t n, float f)
     if (m_heap_size == m_heap_capacity)
         compact(false);
     uint32_t const insertion = m_next_insertion++;
-    m_ticket[n] = insertion;
+    m_state[n].ticket = insertion;
+    m_state[n].g = m_nodes[n].g;
     sift_up(m_heap_size++, key_of(f, insertion), n);
 }
 
@@ -234,9 +258,9 @@ Node* CellQueue::pop_into_closed()
         uint32_t const n = m_heap_node[0];
         --m_heap_size;
         if (m_heap_size != 0)
-            sift_down(0, m_heap_key[m_heap_size], m_heap_node[m_heap_size]);
-        if (m_ticket[n] == insertion_of(key)) {
-            m_ticket[n] = closed_ticket;
+            remove_top();
+        if (m_state[n].ticket == insertion_of(key)) {
+            m_state[n].ticket = closed_ticket;
             --m_open_size;
             ++m_closed_count;
             return &m_nodes[n];
@@ -248,10 +272,17 @@ void CellQueue::forget(uint32_t handed_out)
 {
     if (m_node_of != nullptr) {
         uint32_t n = std::min(handed_out, m_node_count);
-        for (uint32_t i = 0; i < n; ++i) {
-            Node const& node = m_nodes[i];
-            if (has_cell(node.x, node.y))
-                m_node_of[cell_of(node.x, node.y)] = 0;
+        uint64_t const cells = uint64_t(m_width) * uint64_t(m_height);
+        if (uint64_t(n) * 16 >= cells) {
+            // Clearing the whole map at once costs less than finding the
+            // cells of that many nodes.
+            std::memset(m_node_of, 0, static_cast<size_t>(cells) * sizeof(uint32_t));
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                Node const& node = m_nodes[i];
+                if (has_cell(node.x, node.y))
+                    m_node_of[cell_of(node.x, node.y)] = 0;
+            }
         }
     }
     m_heap_size = 0;

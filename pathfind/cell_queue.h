@@ -11,7 +11,7 @@
 // comes to the top. So the heap never looks anything up while it sifts.
 //
 // Per cell the queue keeps only which node the cell has (4 bytes); per node
-// its ticket (4 bytes). Everything lives in one block taken by reserve(),
+// its ticket and its g (8 bytes). Everything lives in one block taken by reserve(),
 // with the pool's nodes too when the planner asks for them:
 // a search touches the cell map once and the rest only as far as it goes.
 //
@@ -63,9 +63,11 @@ public:
         uint32_t const n = m_node_of[cell];
         return n != 0 ? &m_nodes[n - 1] : nullptr;
     }
-    // The g of the cell's node; valid while node_at() is not null.
-    float g_at(uint32_t cell) const { return m_nodes[m_node_of[cell] - 1].g; }
-    bool is_closed(uint32_t cell) const { return m_ticket[m_node_of[cell] - 1] == closed_ticket; }
+    // The g of the cell's node, kept beside its ticket (not in the node, out
+    // of the way of a search that only looks); valid while node_at() is not
+    // null.
+    float g_at(uint32_t cell) const { return m_state[m_node_of[cell] - 1].g; }
+    bool is_closed(uint32_t cell) const { return m_state[m_node_of[cell] - 1].ticket == closed_ticket; }
 
     bool open_empty() const { return m_open_size == 0; }
     uint32_t open_count() const { return m_open_size; }
@@ -105,6 +107,9 @@ private:
     void enqueue(uint32_t n, float f);
     void sift_up(uint32_t pos, uint64_t key, uint32_t node);
     void sift_down(uint32_t pos, uint64_t key, uint32_t node);
+    // Takes the top entry out; the entry at m_heap_size (just past the end)
+    // goes back in.
+    void remove_top();
     static uint64_t heap_entries(uint64_t cells, uint32_t open_capacity, uint32_t node_count);
     bool reserve_block(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count, bool with_nodes);
     // Drops the entries that are no longer any node's ticket; with
@@ -117,7 +122,11 @@ private:
     uint32_t m_node_count = 0;
     void* m_block = nullptr;         // the one allocation of the arrays below
     uint32_t* m_node_of = nullptr;   // per cell: 1 + index of its node, or 0
-    uint32_t* m_ticket = nullptr;    // per node: number of its live entry, or closed_ticket
+    struct NodeState {
+        uint32_t ticket; // number of the node's live entry, or closed_ticket
+        float g;         // the node's g
+    };
+    NodeState* m_state = nullptr;    // per node
     uint64_t* m_heap_key = nullptr;  // heap entries: key ...
     uint32_t* m_heap_node = nullptr; // ... and node index
     uint32_t m_heap_capacity = 0;

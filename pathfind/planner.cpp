@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -110,13 +111,16 @@ int Planner::init_from(PlanRequest const& r, Cell const* cells)
         std::fill(m_costs, m_costs + n, -1.0f); // every cell blocked
         return 0;
     }
-    float last_raw = -1.0f;
+    // The run is told by the bits: equal positive floats have equal bits.
+    uint32_t last_bits = 0;  // no positive float's
     float last_cost = -1.0f;
     for (uint64_t i = 0; i < n; ++i) {
         float c = cell_cost(cells[i]);
         if (c > 0.0f) {
-            if (c != last_raw) {
-                last_raw = c;
+            uint32_t bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            if (bits != last_bits) {
+                last_bits = bits;
                 last_cost = c / max_cost + 1.0f;
             }
             c = last_cost;
@@ -242,7 +246,7 @@ int AStarPlanner::search_with()
                 return;
             float const g = current_g + (diagonal ? k * c : c);
             Node* node = m_lists.node_at(cell);
-            if (node != nullptr && g >= node->g)
+            if (node != nullptr && g >= m_lists.g_at(cell))
                 return;
             int32_t const nx = x + dx, ny = y + dy;
             float const h = static_cast<float>(std::abs(goal_x - nx) + std::abs(goal_y - ny));
