@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/dyn_array.h"
+#include "scene3d/collision.h"
 #include "scene3d/mesh.h"
 
 class OpenGLHalcyon;
@@ -79,6 +80,29 @@ public:
     void end_object();
     // Frame 0 of the object being built, null when there is none.
     MeshFrame* building_frame();
+
+    // Fills slot n from a ZRX or world file (or memory block); 1 when the
+    // slot then holds the object. Saving writes sub-mesh 0 as binary ZRX
+    // and answers 1 whatever the writer did.
+    int32_t load_object(char const* path, int32_t n);
+    int32_t save_object(char const* path, int32_t n);
+
+    // Collision queries against slot n at frame f where the current level
+    // places it: 1/0, or the ray parameter of the nearest hit (nearest
+    // positive, else nearest negative, else 0). Boxes are a centre and three
+    // half-axis vectors.
+    int32_t collide_box(int32_t n, int32_t f, X3dVec const& k, X3dVec const& ax, X3dVec const& ay, X3dVec const& az);
+    int32_t collide_sphere(int32_t n, int32_t f, float r, float x, float y, float z);
+    float collide_ray(int32_t n, int32_t f, float ox, float oy, float oz, float dx, float dy, float dz);
+    float collide_cone(int32_t n, int32_t f, float px, float py, float pz, float ax, float ay, float az, float half_angle);
+    // A sphere against the box of half sizes h around the current level's origin.
+    int32_t collide_box_single(float x, float y, float z, float r, float hx, float hy, float hz);
+    int32_t collide_box_mesh(MeshObjectX const& mesh, int32_t f, X3dVec const& k, X3dVec const& ax, X3dVec const& ay,
+                             X3dVec const& az);
+    int32_t collide_sphere_mesh(MeshObjectX const& mesh, int32_t f, float r, float x, float y, float z);
+    float collide_ray_mesh(MeshObjectX const& mesh, int32_t f, float ox, float oy, float oz, float dx, float dy, float dz);
+    int32_t collide_cone_mesh(MeshObjectX const& mesh, int32_t f, float px, float py, float pz, float ax, float ay,
+                              float az, float half_angle);
 
     // The transform stack.
     void reset_level0();
