@@ -9,3 +9,9 @@ sorvel_add_bench(bench_scene3d_build
 sorvel_add_bench(bench_scene3d_draw
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_draw.cpp
   LIBS sorvel_video sorvel_scene3d)
+
+# Loading a 100,000-vertex ZRX file, and collision queries per second against
+# 1,000 and 100,000 triangles.
+sorvel_add_bench(bench_scene3d_files
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_files.cpp
+  LIBS sorvel_video sorvel_scene3d)

@@ -32,20 +32,6 @@ Object3D* Halcyon3D::object(int32_t n)
     return n >= 0 && n < object_slot_count ? &objects[n] : nullptr;
 }
 
-void Object3D::clear()
-{
-    // The slot's meshes go away with their names, so nothing draws their
-    // display lists any more.
-    for (int32_t i = 0; i < submeshes.count; ++i) {
-        x3d_release_lists(submeshes[i]);
-        submeshes[i].clear(true);
-    }
-    submeshes.clear();
-    in_use = 0;
-    multi_mesh = 0;
-    textures.clear();
-}
-
 void Halcyon3D::set_frame_flag(uint8_t value)
 {
     frame_flag = value;

@@ -4,6 +4,7 @@
 # the scene object; the frame resets it.
 add_library(sorvel_scene3d STATIC
   ${CMAKE_CURRENT_LIST_DIR}/halcyon3d.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_slot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesh.cpp
   ${CMAKE_CURRENT_LIST_DIR}/normals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/compile.cpp

@@ -42,6 +42,14 @@ void resolve_listed(char const* world_path, char const* name, char* out)
         out[0] = '\0';
 }
 
+int32_t size_of(char const* path)
+{
+    FileStream stream;
+    int32_t const size = file_stream_open_read(stream, path) ? stream.size : 0;
+    file_stream_close(stream);
+    return size;
+}
+
 int32_t lowered(int32_t texture_number)
 {
     return texture_number > 0 ? texture_number - 1 : texture_number;
@@ -87,8 +95,16 @@ int32_t x3d_load_world(char const* path, Object3D& object, uint32_t key)
     object.multi_mesh = 1;
     IniFile ini;
     ini.load(RtString(path));
+    // A file of n bytes cannot list more than n entries: a count beyond
+    // that loads nothing, like a missing one, instead of reserving room
+    // for it.
+    int32_t const room = size_of(path);
+    auto count_of = [&](char const* section) {
+        int32_t const n = number(ini, section, "count");
+        return n <= room ? n : 0;
+    };
 
-    int32_t const texture_count = number(ini, "textures", "count");
+    int32_t const texture_count = count_of("textures");
     if (texture_count > 0) {
         object.textures.resize(texture_count);
         object.textures.count = texture_count;
@@ -103,7 +119,7 @@ int32_t x3d_load_world(char const* path, Object3D& object, uint32_t key)
         texture.load_file(resolved, static_cast<int32_t>(key), nullptr);
     }
 
-    int32_t const submesh_count = number(ini, "objects", "count");
+    int32_t const submesh_count = count_of("objects");
     if (submesh_count > 0) {
         x3d_resize_submeshes(object.submeshes, submesh_count);
         object.submeshes.count = submesh_count;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "app/file_stream.h"
@@ -21,12 +22,24 @@ public:
             m_size = m_stream.size;
             return m_size >= 0;
         }
-        if (m_stream.size < 0)
-            return false;
-        m_owned.resize(static_cast<size_t>(m_stream.size));
+        // Read up to the end the file really has: the size a stream
+        // reports is not trusted for the allocation (a directory opened as
+        // a file reports the largest size there is).
+        size_t const chunk = 1 << 16;
+        size_t got = 0;
+        for (;;) {
+            if (got + chunk > static_cast<size_t>(INT32_MAX))
+                return false;
+            m_owned.resize(got + chunk);
+            size_t const n = std::fread(m_owned.data() + got, 1, chunk, m_stream.file);
+            got += n;
+            if (n < chunk)
+                break;
+        }
+        m_owned.resize(got);
         m_data = m_owned.data();
-        m_size = m_stream.size;
-        return m_size == 0 || file_stream_read(m_stream, m_owned.data(), m_size) == m_size;
+        m_size = static_cast<int32_t>(got);
+        return true;
     }
 
     ~ZrxBytes() { file_stream_close(m_stream); }
