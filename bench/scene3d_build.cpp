@@ -6,36 +6,14 @@
 
 #include <malloc.h>
 
-#include <cmath>
 
 #include "bench/heap_peak.h"
+#include "bench/scene3d_sheet.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "scene3d/halcyon3d.h"
 
 namespace {
-
-// A terrain of strips: rows of 2 x columns vertices, the height waving, so
-// welding finds every inner vertex twice (in the strip above and below) and
-// the colour list holds a handful of colours.
-void build_terrain(Halcyon3D& scene, int vertices)
-{
-    int const columns = 100;
-    int const rows = vertices / (2 * columns);
-    scene.begin_object(0, 1);
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0)
-            scene.add_strip_break(1);
-        for (int c = 0; c < columns; ++c) {
-            for (int edge = 0; edge < 2; ++edge) {
-                float const x = 0.1f * static_cast<float>(c), z = 0.1f * static_cast<float>(r + edge);
-                float const y = 0.3f * std::sin(x) * std::cos(z);
-                scene.add_vertex(x, y, z, x, z, 0x00204080u + static_cast<uint32_t>(r % 8) * 0x10);
-            }
-        }
-    }
-    scene.end_object();
-}
 
 void BM_BuildObject(benchmark::State& state)
 {
@@ -59,7 +37,9 @@ void BM_BuildObject(benchmark::State& state)
         heap_peak::reset();
         state.ResumeTiming();
 
-        build_terrain(*scene, vertices);
+        // Strips of 200 vertices: welding finds every inner vertex twice
+        // (in the strip above and below).
+        build_sheet(*scene, vertices / 200, 100);
 
         state.PauseTiming();
         peak = heap_peak::peak_since(start);

@@ -7,9 +7,9 @@
 //     bench_scene3d_draw --benchmark_filter=BM_SceneOneFrame
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
+#include "bench/scene3d_sheet.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr.h"
@@ -33,27 +33,10 @@ struct Frame {
         swr_perspective(60.0f, 4.0f / 3.0f, 1.0f, 100.0f);
         swr_set_depth_test(1);
         swr_set_cull_face(0);
-        build();
+        build_sheet(scene, kRows, kColumns, 0.2f, -5.0f);
         scene.set_camera(0, 6, 7, 0, 0, 0);
         scene.add_rotation(15, 0, 1, 0);
         record_direct();
-    }
-
-    // A waving sheet of strips across the view, coloured by row.
-    void build()
-    {
-        scene.begin_object(0, 1);
-        for (int r = 0; r < kRows; ++r) {
-            if (r > 0)
-                scene.add_strip_break(1);
-            for (int c = 0; c < kColumns; ++c) {
-                for (int edge = 0; edge < 2; ++edge) {
-                    float const x = -5 + 0.2f * static_cast<float>(c), z = -5 + 0.2f * static_cast<float>(r + edge);
-                    scene.add_vertex(x, 0.4f * std::sin(x) * std::cos(z), z, 0, 0, 0x00306090u + static_cast<uint32_t>(r) * 3);
-                }
-            }
-        }
-        scene.end_object();
     }
 
     // The scene's triangles as the compile hands them over, in a list of

@@ -4,37 +4,18 @@
 // and spheres that the bounding sphere turns away.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
 #include "app/file_mem.h"
+#include "bench/scene3d_sheet.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "scene3d/halcyon3d.h"
 #include "scene3d/zrx.h"
 
 namespace {
-
-// A waving sheet of `rows` strips of 200 vertices (198 triangles), built in
-// slot 0.
-void build_sheet(Halcyon3D& scene, int rows)
-{
-    int const columns = 100;
-    scene.begin_object(0, 1);
-    for (int r = 0; r < rows; ++r) {
-        if (r > 0)
-            scene.add_strip_break(1);
-        for (int c = 0; c < columns; ++c) {
-            for (int edge = 0; edge < 2; ++edge) {
-                float const x = 0.1f * static_cast<float>(c), z = 0.1f * static_cast<float>(r + edge);
-                scene.add_vertex(x, 0.3f * std::sin(x) * std::cos(z), z, x, z, 0x00204080u + static_cast<uint32_t>(r % 8));
-            }
-        }
-    }
-    scene.end_object();
-}
 
 struct Scene {
     OpenGLHalcyon context;
@@ -45,7 +26,7 @@ struct Scene {
 void BM_LoadZrx(benchmark::State& state)
 {
     Scene s;
-    build_sheet(s.scene, 500);  // 100,000 vertices
+    build_sheet(s.scene, 500, 100);  // 100,000 vertices
     std::string const path = "/tmp/sorvel-bench-" + std::to_string(getpid()) + ".zrx";
     s.scene.save_object(path.c_str(), 0);
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -77,7 +58,7 @@ void BM_Collide(benchmark::State& state)
 {
     Scene s;
     int const triangles = static_cast<int>(state.range(0));
-    build_sheet(s.scene, (triangles + 197) / 198);
+    build_sheet(s.scene, (triangles + 197) / 198, 100);
     int32_t const count = s.scene.objects[0].submeshes[0].frames[0].triangles.count / 3;
     Query const query = static_cast<Query>(state.range(1));
     // Queries in the middle of a cell in the middle of the sheet, so the
@@ -87,13 +68,13 @@ void BM_Collide(benchmark::State& state)
     for (auto _ : state) {
         switch (query) {
         case sphere_hit:
-            hits += s.scene.collide_sphere(0, 0, 0.05f, x, 0.3f * std::sin(x) * std::cos(z), z);
+            hits += s.scene.collide_sphere(0, 0, 0.05f, x, sheet_height(x, z), z);
             break;
         case sphere_rejected:
             hits += s.scene.collide_sphere(0, 0, 0.5f, x, 1000, z);
             break;
         case box_hit:
-            hits += s.scene.collide_box(0, 0, {x, 0.3f * std::sin(x) * std::cos(z), z}, {0.02f, 0, 0}, {0, 0.02f, 0},
+            hits += s.scene.collide_box(0, 0, {x, sheet_height(x, z), z}, {0.02f, 0, 0}, {0, 0.02f, 0},
                                         {0, 0, 0.02f});
             break;
         case ray:

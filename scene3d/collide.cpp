@@ -14,26 +14,9 @@ namespace {
 
 constexpr float kRadiansPerDegree = 0.017453292f;
 
-float dot(X3dVec const& a, X3dVec const& b)
-{
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
-
-X3dVec sub(X3dVec const& a, X3dVec const& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-X3dVec guarded_normalised(X3dVec v)
-{
-    float const s = dot(v, v);
-    if (static_cast<double>(s) > 1e-7) {
-        float const l = std::sqrt(s);
-        if (l != 0.0f)
-            v = {v.x / l, v.y / l, v.z / l};
-    }
-    return v;
-}
+using x3d::dot;
+using x3d::guarded_normalised;
+using x3d::sub;
 
 // The frame's triangles, or null when the frame does not exist or holds
 // fewer than three triangle vertices.
@@ -90,6 +73,20 @@ int32_t for_each_triangle(MeshFrame const& frame, Test&& test)
 float widened(float reach)
 {
     return reach * 1.0001f + 1e-6f;
+}
+
+// 1 when the test hits any sub-mesh of the slot, in list order; 0 for a
+// slot outside the table.
+template<typename Test>
+int32_t any_submesh(Object3D const* slot, Test&& test)
+{
+    if (!slot)
+        return 0;
+    for (int32_t i = 0; i < slot->submeshes.count; ++i) {
+        if (test(slot->submeshes[i]))
+            return 1;
+    }
+    return 0;
 }
 
 // Nearest positive parameter, else nearest negative, else 0.
@@ -204,26 +201,12 @@ int32_t Halcyon3D::collide_cone_mesh(MeshObjectX const& mesh, int32_t f, float p
 int32_t Halcyon3D::collide_box(int32_t n, int32_t f, X3dVec const& k, X3dVec const& ax, X3dVec const& ay,
                                X3dVec const& az)
 {
-    Object3D* slot = object(n);
-    if (!slot)
-        return 0;
-    for (int32_t i = 0; i < slot->submeshes.count; ++i) {
-        if (collide_box_mesh(slot->submeshes[i], f, k, ax, ay, az))
-            return 1;
-    }
-    return 0;
+    return any_submesh(object(n), [&](MeshObjectX const& m) { return collide_box_mesh(m, f, k, ax, ay, az) != 0; });
 }
 
 int32_t Halcyon3D::collide_sphere(int32_t n, int32_t f, float r, float x, float y, float z)
 {
-    Object3D* slot = object(n);
-    if (!slot)
-        return 0;
-    for (int32_t i = 0; i < slot->submeshes.count; ++i) {
-        if (collide_sphere_mesh(slot->submeshes[i], f, r, x, y, z))
-            return 1;
-    }
-    return 0;
+    return any_submesh(object(n), [&](MeshObjectX const& m) { return collide_sphere_mesh(m, f, r, x, y, z) != 0; });
 }
 
 float Halcyon3D::collide_ray(int32_t n, int32_t f, float ox, float oy, float oz, float dx, float dy, float dz)
@@ -241,14 +224,9 @@ float Halcyon3D::collide_ray(int32_t n, int32_t f, float ox, float oy, float oz,
 float Halcyon3D::collide_cone(int32_t n, int32_t f, float px, float py, float pz, float ax, float ay, float az,
                               float half_angle)
 {
-    Object3D* slot = object(n);
-    if (!slot)
-        return 0.0f;
-    for (int32_t i = 0; i < slot->submeshes.count; ++i) {
-        if (collide_cone_mesh(slot->submeshes[i], f, px, py, pz, ax, ay, az, half_angle))
-            return 1.0f;
-    }
-    return 0.0f;
+    return any_submesh(object(n), [&](MeshObjectX const& m) {
+        return collide_cone_mesh(m, f, px, py, pz, ax, ay, az, half_angle) != 0;
+    }) ? 1.0f : 0.0f;
 }
 
 int32_t Halcyon3D::collide_box_single(float x, float y, float z, float r, float hx, float hy, float hz)

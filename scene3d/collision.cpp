@@ -8,49 +8,13 @@
 
 namespace {
 
-X3dVec sub(X3dVec const& a, X3dVec const& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-X3dVec add(X3dVec const& a, X3dVec const& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-// p + v t, per component.
-X3dVec along(X3dVec const& p, X3dVec const& v, float t)
-{
-    return {p.x + v.x * t, p.y + v.y * t, p.z + v.z * t};
-}
-
-float dot(X3dVec const& a, X3dVec const& b)
-{
-    return (a.x * b.x + a.y * b.y) + a.z * b.z;
-}
-
-X3dVec cross(X3dVec const& a, X3dVec const& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float guarded_length(X3dVec const& v)
-{
-    float const s = dot(v, v);
-    return static_cast<double>(s) > 1e-7 ? std::sqrt(s) : 0.0f;
-}
-
-// A very short vector is used as it is.
-X3dVec guarded_normalised(X3dVec v)
-{
-    float const s = dot(v, v);
-    if (static_cast<double>(s) > 1e-7) {
-        float const l = std::sqrt(s);
-        if (l != 0.0f)
-            v = {v.x / l, v.y / l, v.z / l};
-    }
-    return v;
-}
+using x3d::add;
+using x3d::along;
+using x3d::cross;
+using x3d::dot;
+using x3d::guarded_length;
+using x3d::guarded_normalised;
+using x3d::sub;
 
 struct Plane {
     X3dVec n;

@@ -6,9 +6,7 @@
 
 #include <cstdint>
 
-struct X3dVec {
-    float x, y, z;
-};
+#include "scene3d/vec3.h"
 
 // Side of a sphere against a plane (normal n through P): 1 cut, 2 in front,
 // 0 behind; the signed distance of the centre goes to distance.
