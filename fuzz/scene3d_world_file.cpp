@@ -15,32 +15,32 @@
 namespace {
 
 // The directory with a text object file and a binary one (a header without
-// frames), made once.
-std::string const& scratch_directory();
+// frames), made once and removed at exit. A plain array: the exit handler
+// runs after the destructors of statics made later than it was registered.
+char scratch[] = "/tmp/sorvel-fuzz-world-XXXXXX";
 
 void remove_scratch_directory()
 {
-    std::string const& d = scratch_directory();
     for (char const* name : {"/a.zrx", "/b.zrx", "/world.zrw"})
-        std::remove((d + name).c_str());
-    rmdir(d.c_str());
+        std::remove((std::string(scratch) + name).c_str());
+    rmdir(scratch);
 }
 
-std::string const& scratch_directory()
+char const* scratch_directory()
 {
-    static std::string const dir = [] {
-        char pattern[] = "/tmp/sorvel-fuzz-world-XXXXXX";
-        if (!mkdtemp(pattern))
+    static bool const made = [] {
+        if (!mkdtemp(scratch))
             std::abort();
-        std::string const d = pattern;
+        std::string const d = scratch;
         std::ofstream(d + "/a.zrx") << "ZRXA 1.1 1 0 0 1 255 0 0 3 0 0 1 0 2 0 1 3 0 0 0 0 0 1 1 0 0 0 0 1 0 1 0 0 0 1\n";
         std::ofstream b(d + "/b.zrx", std::ios::binary);
         uint32_t const header[6] = {0x00C6B317, 0, 0x40000000, 0, 0, 0};
         b.write(reinterpret_cast<char const*>(header), sizeof header);
         std::atexit(remove_scratch_directory);
-        return d;
+        return true;
     }();
-    return dir;
+    (void)made;
+    return scratch;
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size > (1u << 16))
         return 0;
-    std::string const world = scratch_directory() + "/world.zrw";
+    std::string const world = std::string(scratch_directory()) + "/world.zrw";
     {
         std::ofstream out(world, std::ios::binary | std::ios::trunc);
         out.write(";ZRW", 4);

@@ -143,7 +143,7 @@ TEST_F(Colliding, QueriesFollowTheCurrentTransformLevel)
 
     // Turned a quarter about y, the triangle stands in the plane x = 0.
     scene->add_rotation(90, 0, 1, 0);
-    EXPECT_EQ(scene->collide_ray(0, 0, -3, 0, 0, 1, 0, 0), 3.0f);
+    EXPECT_FLOAT_EQ(scene->collide_ray(0, 0, -3, 0, 0, 1, 0, 0), 3.0f);
 
     // The inverse is rigid: a scale is not undone. Scaled by 2 the ray from
     // z = -5 meets the object-space plane z = 0 at (0 - (-10)) / 2 = 5.
