@@ -3,6 +3,8 @@
 // looping, files that do not load, and sound files inside a resource pack.
 #include "audio/sound.h"
 
+#include "sound_files.h"
+
 #include "app/file_pack.h"
 #include "core/rt_string.h"
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -355,6 +358,43 @@ TEST_F(Sound, SampleFilesThatDoNotLoad)
     rename(tone.c_str(), upper.c_str());
     load(dir + "/Tone.wav", 4);
     EXPECT_NE(snd_slots[4].chunk, nullptr);
+}
+
+TEST_F(Sound, SamplesOfEveryFormatStillLoad)
+{
+    // Samples decoded whole and converted to 16-bit stereo at 22050 Hz: 4
+    // bytes a frame. IMA blocks of 256 bytes hold 505 frames, Microsoft ones 500.
+    std::map<std::string, uint32_t> const lengths = {
+        {"IMA ADPCM mono", 3 * 505 * 4},
+        {"Microsoft ADPCM mono", 3 * 500 * 4},
+        {"PCM 16-bit stereo 22050 Hz", 300 * 4},
+        {"PCM 8-bit mono 11025 Hz", 600 * 4},
+    };
+    std::string const file = dir + "/sample";
+    for (sound_files::NamedSample const& s : sound_files::well_formed_samples()) {
+        write_file(file, s.bytes);
+        load(file, 2);
+        ASSERT_NE(snd_slots[2].chunk, nullptr) << s.name;
+        if (lengths.count(s.name)) {
+            EXPECT_EQ(snd_slots[2].chunk->alen, lengths.at(s.name)) << s.name;
+        }
+        EXPECT_GE(snd_play_sample(2, 0.0f, 1.0f), 0) << s.name;
+        snd_stop_sounds();
+    }
+}
+
+TEST_F(Sound, FilesThatEndedTheProgramLeaveTheSlotEmpty)
+{
+    std::string const file = dir + "/hostile.wav";
+    for (sound_files::NamedSample const& s : sound_files::hostile_samples()) {
+        load(tone, 4);
+        ASSERT_NE(snd_slots[4].chunk, nullptr);
+        write_file(file, s.bytes);
+        load(file, 4);
+        EXPECT_EQ(snd_slots[4].chunk, nullptr) << s.name;
+        EXPECT_EQ(snd_play_sample(4, 0.0f, 1.0f), -1) << s.name;
+        EXPECT_EQ(last_output, "") << s.name;
+    }
 }
 
 TEST_F(Sound, MusicVolume)
