@@ -29,7 +29,10 @@ bool acceptable(uint32_t channels, double rate)
     return channels >= min_channels && channels <= max_channels && rate >= min_rate && rate <= max_rate;
 }
 
-// RIFF WAVE: the "fmt " chunk's channels and rate.
+// RIFF WAVE, walked as SDL_mixer's music streamer walks it: chunks back to
+// back (no pad byte after an odd size), "fact" and "LIST" chunks read whole
+// and passed over. The next chunk must be "fmt ", whose channels and rate
+// count; the streamer frees any other chunk there twice.
 bool wave_safe(SoundBytes const& file)
 {
     int64_t at = 12;
@@ -38,12 +41,17 @@ bool wave_safe(SoundBytes const& file)
         if (!file.read_at(at, chunk, 8))
             return true;
         uint32_t size = snd_le32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (!file.read_at(at + 8, chunk, 8))
-                return true;
-            return acceptable(snd_le16(chunk + 2), snd_le32(chunk + 4));
+        if (std::memcmp(chunk, "fact", 4) == 0 || std::memcmp(chunk, "LIST", 4) == 0) {
+            at += 8 + int64_t {size};
+            continue;
         }
-        at += 8 + int64_t {size} + (size & 1);
+        if (size == 0 || size > file.size() - (at + 8))
+            return true;  // not read whole: the streamer fails on it cleanly
+        if (std::memcmp(chunk, "fmt ", 4) != 0)
+            return false;
+        if (!file.read_at(at + 8, chunk, 8))
+            return true;
+        return acceptable(snd_le16(chunk + 2), snd_le32(chunk + 4));
     }
     return true;
 }

@@ -11,9 +11,11 @@
 #include <cstdint>
 
 // False when the file declares a channel count outside 1..8 or a rate outside
-// 1000..384000 Hz in a WAV, AIFF, VOC or Ogg Vorbis header. Anything else,
-// unreadable files and other formats included, is left to SDL_mixer: true.
-// The check of music files.
+// 1000..384000 Hz in a WAV, AIFF, VOC or Ogg Vorbis header, or is a WAV whose
+// first chunk after any "fact" and "LIST" chunks is not its format (the
+// music streamer frees that chunk twice). Anything else, unreadable files
+// and other formats included, is left to SDL_mixer: true. The check of
+// music files.
 bool snd_file_formats_safe(char const* path);
 
 // The device's format as Mix_QuerySpec gives it.

@@ -20,16 +20,18 @@ namespace {
 
 using namespace sound_files;
 
-Bytes music_wave(uint32_t channels, uint32_t rate, bool junk_chunk_first)
+// With `first` a chunk before the format chunk: "LIST" and "fact" chunks are
+// passed over, any other stops the music streamer.
+Bytes music_wave(uint32_t channels, uint32_t rate, char const* first = nullptr)
 {
     Bytes b;
     text(b, "RIFF");
     le(b, 100, 4);
     text(b, "WAVE");
-    if (junk_chunk_first) {
-        text(b, "JUNK");
+    if (first) {
+        text(b, first);
         le(b, 3, 4);
-        b.insert(b.end(), {0, 0, 0, 0});  // odd size, padded
+        b.insert(b.end(), {0, 0, 0});
     }
     text(b, "fmt ");
     le(b, 16, 4);
@@ -157,8 +159,10 @@ TEST(SoundFileCheck, ChannelsAndRates)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
-        EXPECT_EQ(check(music_wave(c.channels, c.rate, false)), c.safe);
-        EXPECT_EQ(check(music_wave(c.channels, c.rate, true)), c.safe);
+        EXPECT_EQ(check(music_wave(c.channels, c.rate)), c.safe);
+        EXPECT_EQ(check(music_wave(c.channels, c.rate, "LIST")), c.safe);
+        // SDL_mixer frees any other first chunk twice.
+        EXPECT_FALSE(check(music_wave(c.channels, c.rate, "JUNK")));
         EXPECT_EQ(check(music_aiff(c.channels, c.rate)), c.safe);
         if (c.channels <= 255) {
             EXPECT_EQ(check(music_voc(9, c.rate, c.channels)), c.safe);
@@ -177,13 +181,13 @@ TEST(SoundFileCheck, OtherFilesAreLeftToTheLoader)
 {
     EXPECT_TRUE(snd_file_formats_safe("/nonexistent/file.wav"));
     EXPECT_TRUE(check(Bytes {'R', 'I', 'F', 'F'}));
-    Bytes cut = music_wave(0, 0, false);
+    Bytes cut = music_wave(0, 0);
     cut.resize(20);  // the fmt chunk is not there to read
     EXPECT_TRUE(check(cut));
     Bytes mp3(64, 0xFF);
     EXPECT_TRUE(check(mp3));
     // A chunk list whose sizes run past the end: no fmt chunk, nothing to judge.
-    Bytes runaway = music_wave(2, 22050, false);
+    Bytes runaway = music_wave(2, 22050);
     runaway[16] = runaway[17] = runaway[18] = runaway[19] = 0xFF;
     runaway[12] = 'X';
     EXPECT_TRUE(check(runaway));

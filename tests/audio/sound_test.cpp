@@ -466,6 +466,18 @@ TEST_F(Sound, MusicFilesThatDoNotLoad)
     EXPECT_EQ(last_output.back(), '\n');
     EXPECT_GT(last_output.size(), std::strlen("PLAYMUSIC:\n\n") - 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), 128);  // full again whether or not it started
+
+    // A WAV with another chunk before its format: SDL_mixer's streamer
+    // would free that chunk twice and end the program.
+    Bytes const wav = make_wav(0.1);
+    Bytes junk_first(wav.begin(), wav.begin() + 12);
+    junk_first.insert(junk_first.end(), {'J', 'U', 'N', 'K', 4, 0, 0, 0, 1, 2, 3, 4});
+    junk_first.insert(junk_first.end(), wav.begin() + 12, wav.end());
+    std::string const junk_wav = dir + "/junk.wav";
+    write_file(junk_wav, junk_first);
+    play_music(junk_wav, 1);
+    EXPECT_EQ(snd_music_playing(), 0);
+    EXPECT_EQ(last_output.rfind("PLAYMUSIC:\n", 0), 0u) << last_output;
 }
 
 TEST_F(Sound, Mp3Music)
