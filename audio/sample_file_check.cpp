@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,7 @@ bool adpcm_blocks_fit(uint16_t code, uint8_t const* fmt, uint32_t fmt_size, Deco
 // predictor index, its first byte per channel, is not one of the 7 pairs.
 // It decodes (data / block align) blocks one right after the other, each of
 // the bytes a block needs, whatever the block align leaves beyond them.
+// The blocks are read a few dozen kilobytes at a time.
 bool ms_adpcm_predictors_valid(SoundBytes const& in, Chunk const& data, uint8_t const* fmt)
 {
     uint32_t const channels = snd_le16(fmt + 2);
@@ -132,11 +134,17 @@ bool ms_adpcm_predictors_valid(SoundBytes const& in, Chunk const& data, uint8_t 
     int64_t const samples_per_block = snd_le16(fmt + 18);
     int64_t const block = 7 * channels + (samples_per_block - 2) * channels / 2;
     int64_t const blocks = data.size / block_align;
-    for (int64_t i = 0; i < blocks; ++i) {
-        uint8_t predictor[2];
-        if (!in.read_at(data.data + i * block, predictor, channels) || predictor[0] >= 7
-            || (channels == 2 && predictor[1] >= 7))
+    int64_t const per_read = std::max<int64_t>(1, (int64_t {1} << 16) / block);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(blocks, per_read) * block));
+    for (int64_t first = 0; first < blocks; first += per_read) {
+        int64_t const count = std::min(per_read, blocks - first);
+        if (!in.read_at(data.data + first * block, bytes.data(), static_cast<size_t>(count * block)))
             return false;
+        for (int64_t i = 0; i < count; ++i) {
+            uint8_t const* predictor = bytes.data() + i * block;
+            if (predictor[0] >= 7 || (channels == 2 && predictor[1] >= 7))
+                return false;
+        }
     }
     return true;
 }

@@ -250,6 +250,9 @@ TEST(SampleFileCheck, HeadersTheLoadersTripOverAreRefused)
         {"Microsoft ADPCM of more samples than a block holds", patched(ms, 38, 1000, 2)},
         {"Microsoft ADPCM with other coefficients", ms_wave(1, 256, 2, ms_samples_per_block(1, 256), odd_coefficients)},
         {"Microsoft ADPCM with 6 coefficient pairs", ms_wave(1, 256, 2, ms_samples_per_block(1, 256), six_pairs)},
+        // The data starts at 78: 12 + a format chunk of 8 + 50 + 8.
+        {"Microsoft ADPCM stereo with a bad right predictor in block 600",
+         patched(ms_wave(2, 512, 600, ms_samples_per_block(2, 512)), 78 + 599 * 512 + 1, 7, 1)},
         // AIFF and 8SVX
         {"AIFF samples beyond the end of the file", form("AIFF", {comm(1, 1000, 16, 22050), ssnd(tone)})},
         {"AIFF samples after an offset beyond the end", form("AIFF", {comm(1, 32, 16, 22050), ssnd(tone, 1000)})},
@@ -279,6 +282,7 @@ TEST(SampleFileCheck, HeadersTheLoadersTripOverAreRefused)
     // The files most cases are made from pass as they are.
     for (Bytes const* base : {&pcm, &ima, &ms, &short_aiff})
         EXPECT_TRUE(sample_safe(*base));
+    EXPECT_TRUE(sample_safe(ms_wave(2, 512, 600, ms_samples_per_block(2, 512))));
     EXPECT_TRUE(sample_safe(voc({voc_data(166, tone)})));
     cases.insert(cases.end(), more.begin(), more.end());
     for (NamedSample const& s : cases) {
