@@ -27,13 +27,6 @@ struct Decoded {
     int64_t bytes = 0;
 };
 
-// The ranges the music check uses too: the converter's table holds every
-// plan between them (see conversion_multiplier).
-bool acceptable(int64_t channels, int64_t rate)
-{
-    return channels >= 1 && channels <= 8 && rate >= 1000 && rate <= 384000;
-}
-
 // ---- RIFF WAVE, as SDL_LoadWAV_RW reads it --------------------------------
 
 struct Chunk {
@@ -576,7 +569,7 @@ int64_t conversion_multiplier(Decoded const& in, SndMixerFormat const& to)
 // for the part of it that is a whole number of frames.
 bool converts(Decoded const& in, SndMixerFormat const& mixer)
 {
-    if (!acceptable(in.channels, in.rate) || in.bytes > snd_sample_max_bytes)
+    if (!snd_channels_and_rate_in_range(double(in.channels), double(in.rate)) || in.bytes > snd_sample_max_bytes)
         return false;
     bool const same = in.format == mixer.format && in.channels == mixer.channels && in.rate == mixer.rate;
     if (same)

@@ -1,6 +1,7 @@
-// Random access to the bytes of a sound file for the header checks: a file
-// read through stdio or a block in memory, with little- and big-endian
-// fields. A read that does not lie wholly inside the data fails.
+// What the header checks of sound files share: random access to the bytes of
+// a file read through stdio or of a block in memory (a read that does not lie
+// wholly inside the data fails), little- and big-endian fields, and the
+// channel counts and rates SDL can convert.
 #pragma once
 
 #include <climits>
@@ -13,6 +14,13 @@ inline uint32_t snd_le16(uint8_t const* p) { return p[0] | p[1] << 8; }
 inline uint32_t snd_le32(uint8_t const* p) { return snd_le16(p) | static_cast<uint32_t>(snd_le16(p + 2)) << 16; }
 inline uint32_t snd_be16(uint8_t const* p) { return p[0] << 8 | p[1]; }
 inline uint32_t snd_be32(uint8_t const* p) { return snd_be16(p) << 16 | snd_be16(p + 2); }
+
+// The channel counts and rates SDL's converter turns into the device's
+// format within its table of nine steps (see sound_file_check.cpp).
+inline bool snd_channels_and_rate_in_range(double channels, double rate)
+{
+    return channels >= 1 && channels <= 8 && rate >= 1000 && rate <= 384000;
+}
 
 class SoundBytes {
 public:

@@ -1,9 +1,9 @@
 // The format check of music files (see sound_file_check.h).
 //
 // The bounds: towards 22050 Hz the converter adds one step per doubling of
-// the rate, plus one for the remainder; from 1000 or 384000 Hz that is five
-// at most. The sample format takes two more and the channels up to 8 two
-// more: nine, the table's room beside its terminator.
+// the rate (a remainder is left as it is); from 1000 or 384000 Hz that is
+// four. The sample format takes up to two more and the channels, up to 8,
+// two more: eight, within the table's nine beside its terminator.
 #include "audio/sound_file_check.h"
 
 #include "audio/sound_bytes_internal.h"
@@ -16,18 +16,9 @@
 
 namespace {
 
-constexpr uint32_t min_channels = 1;
-constexpr uint32_t max_channels = 8;
-constexpr double min_rate = 1000.0;
-constexpr double max_rate = 384000.0;
 // Enough for every header and chunk list worth reading; longer lists are
 // left to the loader.
 constexpr int max_chunks = 256;
-
-bool acceptable(uint32_t channels, double rate)
-{
-    return channels >= min_channels && channels <= max_channels && rate >= min_rate && rate <= max_rate;
-}
 
 // RIFF WAVE, walked as SDL_mixer's music streamer walks it: chunks back to
 // back (no pad byte after an odd size), "fact" and "LIST" chunks read whole
@@ -51,7 +42,7 @@ bool wave_safe(SoundBytes const& file)
             return false;
         if (!file.read_at(at + 8, chunk, 8))
             return true;
-        return acceptable(snd_le16(chunk + 2), snd_le32(chunk + 4));
+        return snd_channels_and_rate_in_range(snd_le16(chunk + 2), snd_le32(chunk + 4));
     }
     return true;
 }
@@ -77,7 +68,7 @@ bool aiff_safe(SoundBytes const& file)
         if (std::memcmp(chunk, "COMM", 4) == 0) {
             if (!file.read_at(at + 8, chunk, 18))
                 return true;
-            return acceptable(snd_be16(chunk), extended(chunk + 8));
+            return snd_channels_and_rate_in_range(snd_be16(chunk), extended(chunk + 8));
         }
         at += 8 + int64_t {size} + (size & 1);
     }
@@ -100,10 +91,10 @@ bool voc_safe(SoundBytes const& file)
         if (block[0] == 8 && file.read_at(at + 4, block, 4)) {
             uint32_t channels = block[3] + 1u;
             double rate = 256000000.0 / (65536.0 - snd_le16(block)) / channels;
-            if (!acceptable(channels, rate))
+            if (!snd_channels_and_rate_in_range(channels, rate))
                 return false;
         } else if (block[0] == 9 && file.read_at(at + 4, block, 6)) {
-            if (!acceptable(block[5], snd_le32(block)))
+            if (!snd_channels_and_rate_in_range(block[5], snd_le32(block)))
                 return false;
         }
         at += 4 + int64_t {size};
@@ -121,7 +112,7 @@ bool ogg_safe(SoundBytes const& file)
     uint8_t id[16];
     if (!file.read_at(packet, id, sizeof id) || std::memcmp(id, "\x01vorbis", 7) != 0)
         return true;
-    return acceptable(id[11], snd_le32(id + 12));
+    return snd_channels_and_rate_in_range(id[11], snd_le32(id + 12));
 }
 
 } // namespace
