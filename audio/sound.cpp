@@ -44,7 +44,10 @@ void SoundSlot::free()
 int32_t SoundSlot::load(char const* file_name)
 {
     free();
-    if (!snd_file_formats_safe(file_name))
+    // The loaders trust their headers; a file they would trip over is a file
+    // that does not load. Without an open device nothing loads anyway.
+    SndMixerFormat mixer {};
+    if (!Mix_QuerySpec(&mixer.rate, &mixer.format, &mixer.channels) || !snd_sample_file_safe(file_name, mixer))
         return 1;
     // The loader closes the reader (freesrc 1); without a reader there is
     // nothing to load and the slot stays empty.

@@ -3,6 +3,8 @@
 // looping, files that do not load, and sound files inside a resource pack.
 #include "audio/sound.h"
 
+#include "sound_files.h"
+
 #include "app/file_pack.h"
 #include "core/rt_string.h"
 
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,6 +360,43 @@ TEST_F(Sound, SampleFilesThatDoNotLoad)
     EXPECT_NE(snd_slots[4].chunk, nullptr);
 }
 
+TEST_F(Sound, SamplesOfEveryFormatStillLoad)
+{
+    // Samples decoded whole and converted to 16-bit stereo at 22050 Hz: 4
+    // bytes a frame. IMA blocks of 256 bytes hold 505 frames, Microsoft ones 500.
+    std::map<std::string, uint32_t> const lengths = {
+        {"IMA ADPCM mono", 3 * 505 * 4},
+        {"Microsoft ADPCM mono", 3 * 500 * 4},
+        {"PCM 16-bit stereo 22050 Hz", 300 * 4},
+        {"PCM 8-bit mono 11025 Hz", 600 * 4},
+    };
+    std::string const file = dir + "/sample";
+    for (sound_files::NamedSample const& s : sound_files::well_formed_samples()) {
+        write_file(file, s.bytes);
+        load(file, 2);
+        ASSERT_NE(snd_slots[2].chunk, nullptr) << s.name;
+        if (lengths.count(s.name)) {
+            EXPECT_EQ(snd_slots[2].chunk->alen, lengths.at(s.name)) << s.name;
+        }
+        EXPECT_GE(snd_play_sample(2, 0.0f, 1.0f), 0) << s.name;
+        snd_stop_sounds();
+    }
+}
+
+TEST_F(Sound, FilesThatEndedTheProgramLeaveTheSlotEmpty)
+{
+    std::string const file = dir + "/hostile.wav";
+    for (sound_files::NamedSample const& s : sound_files::hostile_samples()) {
+        load(tone, 4);
+        ASSERT_NE(snd_slots[4].chunk, nullptr);
+        write_file(file, s.bytes);
+        load(file, 4);
+        EXPECT_EQ(snd_slots[4].chunk, nullptr) << s.name;
+        EXPECT_EQ(snd_play_sample(4, 0.0f, 1.0f), -1) << s.name;
+        EXPECT_EQ(last_output, "") << s.name;
+    }
+}
+
 TEST_F(Sound, MusicVolume)
 {
     std::string music = dir + "/music.wav";
@@ -426,6 +466,18 @@ TEST_F(Sound, MusicFilesThatDoNotLoad)
     EXPECT_EQ(last_output.back(), '\n');
     EXPECT_GT(last_output.size(), std::strlen("PLAYMUSIC:\n\n") - 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), 128);  // full again whether or not it started
+
+    // A WAV with another chunk before its format: SDL_mixer's streamer
+    // would free that chunk twice and end the program.
+    Bytes const wav = make_wav(0.1);
+    Bytes junk_first(wav.begin(), wav.begin() + 12);
+    junk_first.insert(junk_first.end(), {'J', 'U', 'N', 'K', 4, 0, 0, 0, 1, 2, 3, 4});
+    junk_first.insert(junk_first.end(), wav.begin() + 12, wav.end());
+    std::string const junk_wav = dir + "/junk.wav";
+    write_file(junk_wav, junk_first);
+    play_music(junk_wav, 1);
+    EXPECT_EQ(snd_music_playing(), 0);
+    EXPECT_EQ(last_output.rfind("PLAYMUSIC:\n", 0), 0u) << last_output;
 }
 
 TEST_F(Sound, Mp3Music)
