@@ -5,13 +5,12 @@
 #include "app/end.h"
 #include "app/file_pack.h"
 #include "app/startup_links.h"
-#include "app/sys.h"
+#include "app/clock.h"
 #include "app/thread.h"
 #include "audio/sound.h"
 #include "core/num_math.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
-#include "game/game.h"
 #include "gfx2d/graphics_context.h"
 #include "input/gpio_pad.h"
 #include "net/net_game.h"
@@ -25,13 +24,14 @@
 #include <cstring>
 #include <unistd.h>
 
-AppOptions app_options;
 NetGame* net_game = nullptr;
 RtString app_title;
 
 namespace {
 
 bool init_succeeded = false;
+int32_t (*game_main_program)() = nullptr;
+RtString (*game_stamp)() = nullptr;
 
 // Copies text into out when it fits with its NUL.
 bool copy_fitting(char* out, size_t capacity, char const* text)
@@ -44,6 +44,17 @@ bool copy_fitting(char* out, size_t capacity, char const* text)
 }
 
 } // namespace
+
+void app_set_game(int32_t (*main)(), RtString (*build_stamp)())
+{
+    game_main_program = main;
+    game_stamp = build_stamp;
+}
+
+RtString app_game_build_stamp()
+{
+    return game_stamp ? game_stamp() : RtString();
+}
 
 void app_program_path(char* text, size_t capacity)
 {
@@ -105,6 +116,7 @@ int32_t app_init(void* opaque, int32_t, char const*, int32_t, char const* title)
 
     host_console_command("clear");
     app_install_end();
+    app_set_frame_sequence(app_frame);
     sys_init_timer();
 
     std::puts("Init GFX");
@@ -181,7 +193,7 @@ int32_t app_run(void* opaque, int32_t a, char const* command_line, int32_t b)
     app_end_report.line_at_end = 0.0f;
     app_end_report.current_line = 0.0f;
     app_end_report.code = 0.0f;
-    int32_t result = game_main();
+    int32_t result = game_main_program ? game_main_program() : 0;
     app_end();
     return result;
 }

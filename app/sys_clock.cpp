@@ -1,6 +1,6 @@
 // The millisecond clock: SDL's tick count, or the host layer's virtual clock
 // when a test chose it.
-#include "app/sys.h"
+#include "app/clock.h"
 #include "platform/host/host.h"
 
 #include <SDL.h>

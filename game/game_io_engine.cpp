@@ -1,7 +1,7 @@
 // The game's interface bound to the engine's commands, and the choice of the
 // traced form for end-to-end tests.
-#include "app/app.h"
-#include "app/sys.h"
+#include "app/clock.h"
+#include "app/frame.h"
 #include "audio/sound.h"
 #include "core/rt_string.h"
 #include "game/game_globals.h"

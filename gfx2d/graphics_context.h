@@ -1,7 +1,7 @@
 // The graphics context: every sprite slot, the extra images, the fonts, the
 // off-screen slots and the screen state, plus the video set-up and the pacing
 // of frames. One instance, created by start-up and reached through
-// gfx_context (app/app.h).
+// gfx_context (below).
 #pragma once
 
 #include <cstdint>
@@ -151,6 +151,10 @@ public:
     BitmapFont fonts[font_count];
     ScreenInfo screen;
 };
+
+// The one graphics context: created by start-up, deleted by app_shutdown;
+// null outside. The gfx_ commands do nothing without it.
+extern OpenGLHalcyon* gfx_context;
 
 // Set by show_screen once the host frame limit is reached; the frame then ends
 // the program the normal way.

@@ -3,7 +3,6 @@
 // its SpriteInfo inside the graphics context.
 #include "gfx2d/sprite.h"
 
-#include "app/app.h"
 #include "app/file_pack.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"

@@ -3,7 +3,6 @@
 // through the rendering layer, and collisions of two frames.
 #include "gfx2d/sprite.h"
 
-#include "app/app.h"
 #include "gfx2d/graphics_context.h"
 #include "render/swr.h"
 

@@ -2,7 +2,8 @@
 // buffers, and the wait that keeps frames on a fixed grid of the frame period.
 #include "gfx2d/graphics_context.h"
 
-#include "app/sys.h"
+#include "app/clock.h"
+#include "app/quit_event.h"
 #include "gfx2d/render_target.h"
 #include "platform/host/host.h"
 

@@ -1,5 +1,5 @@
 // The clock under the virtual time source: stamps, elapsed time, busy wait.
-#include "app/sys.h"
+#include "app/clock.h"
 #include "platform/host/host.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,8 @@
 // System information keys, the battery, the shell and standard input, with
 // the console's devices laid out as fixture files under a device root.
-#include "app/sys.h"
+#include "app/app.h"
+#include "app/sys_commands.h"
+#include "app/sys_info.h"
 #include "core/rt_string.h"
 #include "game/game.h"
 #include "platform/host/host.h"
@@ -163,6 +165,8 @@ TEST(Time, KeyAnswersTheLocalTime)
 
 TEST(Compiled, KeyAnswersTheBuildStamp)
 {
+    EXPECT_EQ(query("COMPILED"), "") << "no game handed over yet";
+    app_set_game(game_main, game_build_stamp);
     RtString stamp = game_build_stamp();
     std::string compiled = query("Compiled");
     EXPECT_EQ(compiled, std::string(stamp.data, stamp.length));

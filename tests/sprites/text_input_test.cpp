@@ -51,6 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         setenv("SORVEL_CLOCK", "virtual", 1);
+        app_set_frame_sequence(app_frame);
         gfx_context = new OpenGLHalcyon;
         testing::internal::CaptureStdout();
         ASSERT_EQ(gfx_context->init_video(nullptr, 320, 240, 0, 60, 0, 0), 1);
