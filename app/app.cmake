@@ -11,5 +11,4 @@ add_library(sorvel_app STATIC
   ${CMAKE_CURRENT_LIST_DIR}/module.cpp)
 target_link_libraries(sorvel_app PUBLIC
   sorvel_context sorvel_net sorvel_scene3d sorvel_input sorvel_audio
-  sorvel_files sorvel_sys sorvel_end sorvel_core sorvel_thread sorvel_host
-  PkgConfig::SDL ${CMAKE_DL_LIBS})
+  sorvel_files sorvel_sys sorvel_end sorvel_core sorvel_thread ${CMAKE_DL_LIBS})

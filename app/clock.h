@@ -14,8 +14,7 @@ struct ClockStamps {
 extern ClockStamps sys_clock;
 
 void sys_init_timer();
-// Milliseconds since the clock started, never negative (a 32-bit count that
-// reads negative as int32 is taken as unsigned).
+// Milliseconds on the platform's tick source, never negative.
 double sys_get_ticks();
 // The length of the previous frame; 1.0 when the stamps are equal.
 float sys_get_frame_time();
@@ -23,3 +22,6 @@ float sys_get_elapsed_ms();
 // Spins until n more milliseconds have passed: no sleep, no event polling.
 void sys_busy_wait_ms(float n);
 void sys_sleep_ms(uint32_t n);
+// The sleep of a clock that runs by itself (nanosleep), which the back ends'
+// sys_sleep_ms uses.
+void sys_nanosleep_ms(uint32_t n);

@@ -6,4 +6,4 @@ add_library(sorvel_sys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quit_event.cpp)
-target_link_libraries(sorvel_sys PUBLIC sorvel_host PkgConfig::SDL)
+target_link_libraries(sorvel_sys PUBLIC PkgConfig::SDL)

@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "core/rt_string.h"
-#include "platform/host/host.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,25 +15,21 @@
 
 namespace {
 
-// Opens a console device through the host layer's device root; -1 when absent.
+// Opens a console device where the platform keeps it; -1 when absent.
 int open_device(char const* console_path, int flags)
 {
     char path[1024];
-    if (!host_device_path(console_path, path, sizeof path))
+    if (!platform_ops().device_path(console_path, path, sizeof path))
         return -1;
     return open(path, flags);
 }
 
-RtString drive_identity()
+RtString identity()
 {
-    uint8_t block[host_drive_identity_size + 1];
-    if (!host_drive_identity(block))
+    char text[256];
+    if (!platform_ops().identity(text, sizeof text))
         return RtString("NO_DATA");
-    // The text begins at byte 40; a block without a NUL after it ends the
-    // text at the block's end, never beyond.
-    constexpr size_t text_at = 40;
-    block[host_drive_identity_size] = '\0';
-    return RtString(reinterpret_cast<char const*>(block + text_at));
+    return RtString(text);
 }
 
 void append_two_digits(std::string& s, int v)
@@ -112,9 +108,9 @@ RtString sys_query_info(RtString const& key)
     if (k.compare(0, 6, "GLEXT:") == 0)
         return RtString("0");
     if (k == "ID")
-        return drive_identity();
+        return identity();
     if (k == "DEVICE")
-        return RtString("WIZ");
+        return RtString(platform_ops().device_name());
     if (k == "TIME") {
         time_t now = time(nullptr);
         struct tm t {};

@@ -10,4 +10,4 @@ add_library(sorvel_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interludes.cpp)
 target_link_libraries(sorvel_game PUBLIC
-  sorvel_context sorvel_input sorvel_audio sorvel_sys sorvel_host sorvel_core)
+  sorvel_context sorvel_input sorvel_audio sorvel_sys sorvel_core)

@@ -12,7 +12,6 @@
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/sprite.h"
 #include "input/gpio_pad.h"
-#include "platform/host/host.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +68,7 @@ public:
 
 uint32_t next_presented_frame()
 {
-    return host_frames_presented() + 1;
+    return gfx_frames_presented() + 1;
 }
 
 GameIo& choose_io()

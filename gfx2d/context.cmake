@@ -11,4 +11,4 @@ add_library(sorvel_context STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sprite_pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/font.cpp)
 target_link_libraries(sorvel_context PUBLIC
-  sorvel_gfx2d sorvel_render sorvel_files sorvel_sys sorvel_core sorvel_host PkgConfig::SDL)
+  sorvel_gfx2d sorvel_render sorvel_files sorvel_sys sorvel_core)

@@ -11,4 +11,4 @@ add_library(sorvel_gfx2d STATIC
   ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_writer.cpp
 )
-target_link_libraries(sorvel_gfx2d PUBLIC sorvel_render sorvel_files sorvel_core PNG::PNG PkgConfig::SDL)
+target_link_libraries(sorvel_gfx2d PUBLIC sorvel_render sorvel_files sorvel_core PNG::PNG)

@@ -1,6 +1,6 @@
 // Host frame hooks for end-to-end runs: a frame limit that ends the program
 // the normal way, and a dump of chosen presented frames.
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/host_env.h"
 
 #include <png.h>

@@ -1,5 +1,6 @@
 // The host stand-in layer: device root, journal, and the frame writers.
-#include "platform/host/host.h"
+#include "platform/host/console.h"
+#include "platform/host/instruments.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

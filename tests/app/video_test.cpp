@@ -4,7 +4,7 @@
 #include "app/clock.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

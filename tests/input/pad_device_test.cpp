@@ -2,7 +2,7 @@
 // the device file under the device root, and the commands on the one pad.
 #include "input/gpio_pad.h"
 #include "core/rt_string.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "platform/host/pad_script.h"
 

@@ -10,7 +10,7 @@
 #include "gfx2d/sprite.h"
 #include "input/gpio_pad.h"
 #include "input/text_input.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "scene3d/halcyon3d.h"
 #include "sprites_test_support.h"

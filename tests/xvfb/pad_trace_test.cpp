@@ -1,7 +1,7 @@
 // The pad trace that the window test reads: one "frame word" line per change
 // of the word read, in the form a pad script takes, so that replaying a trace
 // gives the pad the words of the traced run.
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "platform/host/pad_script.h"
 
