@@ -1,7 +1,8 @@
 #!/bin/bash
-# Installs, builds and runs every test: the optimised build, the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz harnesses for
-# a bounded time on top of their corpora, and the suite on 32-bit ARM.
+# Installs, builds and runs every test: the optimised build with the check of
+# the library graph, the same suite under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the fuzz harnesses for a bounded time on top of
+# their corpora, and the suite on 32-bit ARM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,6 +22,8 @@ run_suite() {  # build-dir, cmake options...
 
 echo "== optimised build"
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== library graph"
+bash tools/check_libs.sh build/release
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BENCH=OFF
 
