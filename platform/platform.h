@@ -187,9 +187,9 @@ struct PlatformOps {
     int32_t (*debug_option)(int32_t built_in);
 };
 
-// True when every function slot of the table is filled. Each back end
-// checks its table with it at compile time.
-constexpr bool platform_ops_complete(PlatformOps const& o)
+// True when every slot of the table is filled; tests/platform/ checks each
+// back end's table with it.
+inline bool platform_ops_complete(PlatformOps const& o)
 {
     return o.video_open && o.poll_quit && o.screen_open && o.present && o.clear && o.fill_rect
         && o.image_blit && o.image_blit_full && o.display_cleanup && o.display_destroy

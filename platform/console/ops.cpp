@@ -34,7 +34,6 @@ constexpr PlatformOps console_ops()
 }
 
 constexpr PlatformOps ops = console_ops();
-static_assert(platform_ops_complete(ops), "every slot of the console table is filled");
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "game/game.h"
 #include "platform/host/console.h"
 #include "platform/wiz/wiz.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,24 +35,16 @@ class DeviceRoot : public testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/sorvel-devroot-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
+        ASSERT_FALSE(root.empty());
         mkdir((root + "/dev").c_str(), 0700);
         setenv("SORVEL_DEVICE_ROOT", root.c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("SORVEL_DEVICE_ROOT");
-        std::system(("rm -rf '" + root + "'").c_str());
-    }
-    void put(char const* device, std::string const& bytes)
-    {
-        std::ofstream(root + device, std::ios::binary) << bytes;
-    }
+    void TearDown() override { unsetenv("SORVEL_DEVICE_ROOT"); }
+    void put(char const* device, std::string const& bytes) { write_file(root + device, bytes); }
     void remove_device(char const* device) { std::remove((root + device).c_str()); }
 
-    std::string root;
+    TempDir temp;
+    std::string const& root = temp.path();
 };
 
 std::string raw16(uint16_t v)
