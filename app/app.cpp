@@ -2,10 +2,10 @@
 // long-lived object in its order, the program path and directory.
 #include "app/app.h"
 
+#include "app/clock.h"
 #include "app/end.h"
 #include "app/file_pack.h"
 #include "app/startup_links.h"
-#include "app/clock.h"
 #include "app/thread.h"
 #include "audio/sound.h"
 #include "core/num_math.h"

@@ -25,5 +25,18 @@ constexpr int32_t gfx_rgb565_to_colour(uint16_t p)
     return static_cast<int32_t>(((v >> 11) << 3) | (((v >> 5) & 0x3Fu) << 10) | ((v & 0x1Fu) << 19));
 }
 
+// RGB565 widened to 8 bits a channel for the picture writers: each
+// channel's bits at the top of its byte, the low bits 0.
+struct Rgb8 {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+};
+constexpr Rgb8 gfx_rgb565_to_rgb8(uint16_t p)
+{
+    return {static_cast<uint8_t>((p >> 11) << 3), static_cast<uint8_t>((p >> 3) & 0xFC),
+            static_cast<uint8_t>((p & 0x1F) << 3)};
+}
+
 static_assert(gfx_colour_to_rgb565(gfx_default_transparent_colour) == gfx_default_key_rgb565);
 static_assert(gfx_rgb565_to_colour(0xFFFF) == 0x00F8FCF8);

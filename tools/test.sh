@@ -7,7 +7,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
+
+started=$(date +%s)
+stage_start=$started
+timings=()
+stage_done() {  # name
+  local now; now=$(date +%s)
+  timings+=("$1 $((now - stage_start)) s")
+  stage_start=$now
+}
+report_times() {
+  echo "== stage times"
+  printf '  %s\n' "${timings[@]}"
+  echo "  total $(( $(date +%s) - started )) s"
+}
+trap report_times EXIT
 bash tools/setup.sh
+stage_done "packages"
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -22,17 +38,22 @@ run_suite() {  # build-dir, cmake options...
 
 echo "== optimised build"
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage_done "optimised build and tests"
 echo "== library graph"
 bash tools/check_libs.sh build/release
+stage_done "library graph"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BENCH=OFF
+stage_done "sanitizer build and tests"
 
 if compgen -G "fuzz/*.cmake" >/dev/null; then
   echo "== fuzz harnesses"
   bash tools/fuzz.sh "${FUZZ_SECONDS:-30}"
+  stage_done "fuzz harnesses"
 fi
 if [ -x tools/arm.sh ] && [ "${SORVEL_SKIP_ARM:-0}" != 1 ]; then
   echo "== 32-bit ARM suite"
   bash tools/arm.sh
+  stage_done "32-bit ARM"
 fi
 echo "all test stages passed"
