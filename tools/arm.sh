@@ -29,20 +29,8 @@ sysroot_packages=libsdl1.2-dev,libsdl-mixer1.2-dev,libpng-dev,zlib1g-dev,liblzo2
 # What a cached sysroot must have been made from (and how) to be reused.
 sysroot_stamp="layout 2: $sysroot_packages"
 
-started=$(date +%s)
-stage_start=$started
-timings=()
-stage_done() {  # name
-  local now; now=$(date +%s)
-  timings+=("$1 $((now - stage_start)) s")
-  stage_start=$now
-}
-report_times() {
-  echo "== ARM step times"
-  printf '  %s\n' "${timings[@]}"
-  echo "  total $(( $(date +%s) - started )) s"
-}
-trap report_times EXIT
+stage_title="ARM step times"
+source tools/stage_times.sh
 
 bash tools/setup.sh g++-arm-linux-gnueabi qemu-user mmdebstrap googletest
 stage_done "packages"

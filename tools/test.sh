@@ -8,20 +8,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
-started=$(date +%s)
-stage_start=$started
-timings=()
-stage_done() {  # name
-  local now; now=$(date +%s)
-  timings+=("$1 $((now - stage_start)) s")
-  stage_start=$now
-}
-report_times() {
-  echo "== stage times"
-  printf '  %s\n' "${timings[@]}"
-  echo "  total $(( $(date +%s) - started )) s"
-}
-trap report_times EXIT
+stage_title="stage times"
+source tools/stage_times.sh
 bash tools/setup.sh
 stage_done "packages"
 

@@ -2,8 +2,8 @@
 // Wiz's values, the real device paths and the SD card. Nothing here runs a
 // command, opens a device or starts the menu program.
 #include "platform/platform.h"
+#include "wiz_values.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,14 +12,7 @@ namespace {
 
 TEST(ConsoleTable, EverySlotIsFilledWithTheWizValues)
 {
-    PlatformOps const& ops = platform_ops();
-    EXPECT_TRUE(platform_ops_complete(ops));
-    EXPECT_STREQ(ops.pad_name, "WIZ");
-    EXPECT_STREQ(ops.device_name(), "WIZ");
-    EXPECT_EQ(ops.audio_format, AUDIO_S16LSB);
-    EXPECT_EQ(ops.pointer_filter.jumps_to_accept, 9);
-    EXPECT_EQ(ops.pointer_filter.history_to_average, 13);
-    EXPECT_EQ(ops.pointer_filter.history_kept, 14);
+    expect_complete_wiz_table(platform_ops());
 }
 
 TEST(ConsoleTable, DevicesAreTheConsolesOwnPaths)

@@ -1,10 +1,9 @@
-// The host back end's table: complete, the Wiz's values, and the test
-// instruments behind the clock and present slots.
-#include "input/pointer_sampler.h"
+// The host back end's table: complete, the Wiz's values, and the virtual
+// clock behind its clock slots.
 #include "platform/host/instruments.h"
 #include "platform/platform.h"
+#include "wiz_values.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,14 +12,7 @@ namespace {
 
 TEST(HostTable, EverySlotIsFilledWithTheWizValues)
 {
-    PlatformOps const& ops = platform_ops();
-    EXPECT_TRUE(platform_ops_complete(ops));
-    EXPECT_STREQ(ops.pad_name, "WIZ");
-    EXPECT_STREQ(ops.device_name(), "WIZ");
-    EXPECT_EQ(ops.audio_format, AUDIO_S16LSB);
-    EXPECT_EQ(ops.pointer_filter.jumps_to_accept, 9);
-    EXPECT_EQ(ops.pointer_filter.history_to_average, 13);
-    EXPECT_EQ(ops.pointer_filter.history_kept, 14);
+    expect_complete_wiz_table(platform_ops());
 }
 
 TEST(HostTable, TheClockSlotsRunOnTheVirtualClockWhenItIsChosen)
