@@ -40,7 +40,8 @@ inline void write_file(std::string const& path, void const* data, size_t n)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    bool const written = std::fwrite(data, 1, n, f) == n;
+    // An empty write passes no buffer: fwrite's may not be null.
+    bool const written = n == 0 || std::fwrite(data, 1, n, f) == n;
     bool const closed = std::fclose(f) == 0;
     EXPECT_TRUE(written && closed) << path;
 }
