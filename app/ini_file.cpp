@@ -13,6 +13,7 @@
 #include "app/file_pack.h"
 #include "app/file_stream.h"
 #include "core/ascii_case.h"
+#include "platform/platform.h"
 
 IniFile file_ini;
 
@@ -328,8 +329,11 @@ const RtString* IniFile::find(const char* section, const char* key) const
 void file_ini_open(const RtString& name)
 {
     retry_unsaved();
-    if (file_ini.dirty && !file_ini.save())
-        keep_unsaved(file_ini);
+    if (file_ini.dirty) {
+        if (!file_ini.save())
+            keep_unsaved(file_ini);
+        platform_ops().sync_after_write();
+    }
     file_ini.load(name);
 }
 

@@ -7,6 +7,8 @@
 #include "gfx2d/picture_source_internal.h"
 #include "gfx2d/png_file.h"
 #include "gfx2d/render_target.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -26,34 +28,8 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Rgb = std::array<uint8_t, 3>;
 using Rgba = std::array<uint8_t, 4>;
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/sorvel-gfx2d-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file(char const* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void write_file(std::string const& path, Bytes const& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), bytes.size());
-}
-
-Bytes read_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void le16(Bytes& b, uint32_t v)
 {
@@ -668,7 +644,7 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
     for (Case const& c : cases) {
         std::string const path = dir.file(c.name);
         ASSERT_EQ(context->write_image_file(path.c_str(), buffer.data(), 3, 2, 3, 2, 1), 1) << c.name;
-        Bytes const bytes = read_file(path);
+        Bytes const bytes = read_bytes(path);
         ASSERT_GE(bytes.size(), 8u);
         EXPECT_EQ(bytes[0] == 0x89 && bytes[1] == 'P', c.png) << c.name;
         RgbaImage im;
@@ -683,7 +659,7 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
         EXPECT_EQ(pixels_of(im), expected) << c.name;
     }
     // BMP layout: 54 bytes of headers and two rows of 9 bytes padded to 12.
-    Bytes const bmp = read_file(dir.file("e.bmp"));
+    Bytes const bmp = read_bytes(dir.file("e.bmp"));
     ASSERT_EQ(bmp.size(), 54u + 24u);
     EXPECT_EQ(bmp[10], 54);
     EXPECT_EQ(bmp[14], 40);
@@ -738,7 +714,7 @@ TEST_F(WriterTest, PngSaveWritesOnlyWhatThePictureDefines)
     std::string const a = dir.file("one.png"), b = dir.file("two.png");
     ASSERT_EQ(gfx_png_save(a.c_str(), bgra, 2, 1), 1);
     ASSERT_EQ(gfx_png_save(b.c_str(), bgra, 2, 1), 1);
-    EXPECT_EQ(read_file(a), read_file(b));
+    EXPECT_EQ(read_bytes(a), read_bytes(b));
     RgbaImage im;
     ASSERT_EQ(im.read_png(a.c_str(), -1), 1);
     EXPECT_EQ(pixels_of(im), (std::vector<Rgba> { { 3, 2, 1, 255 }, { 6, 5, 4, 0 } }));
