@@ -17,7 +17,9 @@ if(SORVEL_GP2X_CONSOLE)
   target_compile_definitions(sorvel_gp2x_hw PUBLIC SORVEL_GP2X_CONSOLE)
 else()
   # The emulated hardware, beside the other host stand-ins.
-  add_library(sorvel_mmsp2_emulation STATIC ${CMAKE_CURRENT_LIST_DIR}/../host/mmsp2_emulation.cpp)
-  target_link_libraries(sorvel_mmsp2_emulation PUBLIC sorvel_host)
+  add_library(sorvel_mmsp2_emulation STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/../host/mmsp2_emulation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../host/mmsp2_window.cpp)
+  target_link_libraries(sorvel_mmsp2_emulation PUBLIC sorvel_host PkgConfig::SDL)
   target_link_libraries(sorvel_gp2x_hw PUBLIC sorvel_mmsp2_emulation)
 endif()

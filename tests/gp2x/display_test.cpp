@@ -4,12 +4,15 @@
 #include "platform/gp2x/blitter.h"
 #include "platform/gp2x/mmsp2_display.h"
 #include "platform/gp2x/upper_memory.h"
+#include "platform/host/mmsp2_window.h"
 
 #include "gfx2d/image.h"
 #include "gfx2d/render_target.h"
 #include "render/swr_state.h"
 
 #include "gp2x_test_support.h"
+
+#include <SDL.h>
 
 #include <cstring>
 
@@ -375,6 +378,33 @@ TEST_F(Display, AWaitForABlitterThatNeverFinishesIsAbandoned)
     EXPECT_NE(said.find("blitter still busy"), std::string::npos) << said;
     mmsp2_emu::reset();
     mmsp2_emu::set_fault_handler(gp2x_test::record_fault);
+}
+
+TEST_F(Display, TheWindowShowsTheFrameOnDisplayAfterEachFlip)
+{
+    ASSERT_TRUE(mmsp2_window_open());
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    auto window_pixel = [&](int x, int y) {
+        return reinterpret_cast<uint16_t const*>(static_cast<uint8_t const*>(screen->pixels) + y * screen->pitch)[x];
+    };
+    target.colour_buffer[0] = 0xF800;
+    target.colour_buffer[320 * 240 - 1] = 0x001F;
+    plat_mmsp2_present(target);
+    EXPECT_EQ(window_pixel(0, 0), 0xF800);
+    EXPECT_EQ(window_pixel(319, 239), 0x001F);
+    target.colour_buffer[0] = 0x07E0;
+    plat_mmsp2_present(target);
+    EXPECT_EQ(window_pixel(0, 0), 0x07E0);
+    EXPECT_FALSE(mmsp2_window_switched_off());
+
+    // Esc is the power switch.
+    SDL_Event escape {};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
+    plat_mmsp2_present(target);
+    EXPECT_TRUE(mmsp2_window_switched_off());
+    mmsp2_window_close();
 }
 
 } // namespace
