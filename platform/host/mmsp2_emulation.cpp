@@ -82,9 +82,12 @@ struct State {
     bool powered = false;
 };
 
+// Constant-initialised: reached at every register access, so no guard.
+State the_state;
+
 State& state()
 {
-    static State s;
+    State& s = the_state;
     if (!s.powered) {
         s.powered = true;
         reset();

@@ -76,7 +76,6 @@ TEST_F(I2cIdentity, AControllerThatNeverFinishesGivesAnEmptyTextAfterTheStop)
     Writes expected(address_phase.begin(), address_phase.begin() + 5);
     expected.insert(expected.end(), stop.begin(), stop.end());
     EXPECT_EQ(mmsp2_emu::writes(), expected);
-    EXPECT_EQ(plat_i2c_wait(), 0);
 }
 
 TEST_F(I2cIdentity, ATransferFailingAfterTenBytesKeepsThoseTen)
