@@ -26,7 +26,6 @@
 #include <unistd.h>
 
 AppOptions app_options;
-NetGame* net_game = nullptr;
 RtString app_title;
 
 namespace {
@@ -117,8 +116,7 @@ int32_t app_init(void* opaque, int32_t, char const*, int32_t, char const* title)
     num_isaac_seed(num_float_to_int(sys_get_elapsed_ms()));
 
     std::puts("Init Network");
-    net_game = new NetGame;
-    thr_mutex_create(&net_game->mutex);
+    net_game = net_game_create();
 
     x3d_scene = new Halcyon3D(gfx_context);
 

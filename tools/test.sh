@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs, builds and runs every test: the optimised build, the same suite
-# under AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz harnesses for
-# a bounded time on top of their corpora, and the suite on 32-bit ARM.
+# under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests
+# under ThreadSanitizer, the fuzz harnesses for a bounded time on top of
+# their corpora, and the suite on 32-bit ARM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,6 +24,20 @@ echo "== optimised build"
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BENCH=OFF
+
+echo "== ThreadSanitizer build of the threaded tests (network and threads)"
+# Only the layers that start threads of their own: their test programs alone
+# are built. The one mutex test that unlocks a foreign mutex on purpose is
+# left out: the sanitizer rightly reports exactly that.
+threaded=(test_net_sockets test_net_http test_net_game test_net_two_process test_app_thread)
+cmake -S "$root" -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_TSAN=ON -DSORVEL_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target "${threaded[@]}"
+# Without address randomisation: some kernels map memory where the
+# ThreadSanitizer runtime cannot cope with it.
+TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" setarch "$(uname -m)" -R \
+  ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 300 \
+    -R '^(Socket|NetCommand|Http|NetProtocol|Game|ScriptedHost|TwoProcesses|Thread|Mutex)' \
+    -E '^Mutex\.ErrorCheckingRefusesRelockAndForeignUnlock$'
 
 if compgen -G "fuzz/*.cmake" >/dev/null; then
   echo "== fuzz harnesses"
