@@ -108,23 +108,94 @@ void side_by_side(benchmark::State& state, char const* sdl_job, Ours ours, Sdl s
     state.SetLabel(sdl_job);
 }
 
-// 64 keyed 32 x 32 sprites across the screen, some cut at the edges.
-void keyed_sprite_blit(benchmark::State& state)
+// 64 keyed 32 x 32 sprites across the screen, some cut at the edges: ours
+// into the back buffer, SDL's as its users set it up, a display-format
+// surface with an RLE-accelerated colour key (and for the translucent row
+// per-surface alpha 128, also RLE-accelerated) onto a display-format back
+// surface. Each in a function of its own, for callgrind:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measured_sprites*'
+//     bench_gfx2d_vs_sdl --benchmark_filter=one_call/0/
+SDL_Surface* g_rle_keyed = nullptr;
+SDL_Surface* g_rle_alpha = nullptr;
+SDL_Surface* g_display_back = nullptr;
+
+SDL_Rect sprite_position(int i)
+{
+    return SDL_Rect { static_cast<Sint16>((i * 37) % 340 - 16), static_cast<Sint16>((i * 23) % 260 - 16), 0, 0 };
+}
+
+__attribute__((noinline)) void keyed_sprites_ours()
+{
+    for (int i = 0; i < 64; ++i) {
+        SDL_Rect const at = sprite_position(i);
+        setup().sprite_image.blit(at.x, at.y, 0, 0, 32, 32);
+    }
+    benchmark::DoNotOptimize(gfx_render_target.colour_buffer);
+}
+
+__attribute__((noinline)) void keyed_sprites_sdl(SDL_Surface* sprite)
+{
+    for (int i = 0; i < 64; ++i) {
+        SDL_Rect at = sprite_position(i);
+        SDL_BlitSurface(sprite, nullptr, g_display_back, &at);
+    }
+}
+
+void set_up_rle_surfaces()
 {
     Setup& s = setup();
+    if (g_rle_keyed)
+        return;
+    g_display_back = SDL_DisplayFormat(s.back);
+    SDL_SetColorKey(s.sprite, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0xF810);
+    g_rle_keyed = SDL_DisplayFormat(s.sprite);
+    SDL_SetColorKey(g_rle_keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0xF810);
+    g_rle_alpha = SDL_DisplayFormat(s.sprite);
+    SDL_SetColorKey(g_rle_alpha, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0xF810);
+    SDL_SetAlpha(g_rle_alpha, SDL_SRCALPHA | SDL_RLEACCEL, 128);
+    SDL_SetColorKey(s.sprite, SDL_SRCCOLORKEY, 0xF810);
+    // The first blit encodes the runs; both sides start with theirs built.
+    keyed_sprites_sdl(g_rle_keyed);
+    keyed_sprites_sdl(g_rle_alpha);
+    keyed_sprites_ours();
+}
+
+void keyed_sprite_blit(benchmark::State& state)
+{
+    set_up_rle_surfaces();
     side_by_side(
-        state, "SDL_BlitSurface, SDL_SRCCOLORKEY",
-        [&] {
-            for (int i = 0; i < 64; ++i)
-                s.sprite_image.blit((i * 37) % 340 - 16, (i * 23) % 260 - 16, 0, 0, 32, 32);
-            benchmark::DoNotOptimize(gfx_render_target.colour_buffer);
-        },
-        [&] {
-            for (int i = 0; i < 64; ++i) {
-                SDL_Rect at { static_cast<Sint16>((i * 37) % 340 - 16), static_cast<Sint16>((i * 23) % 260 - 16), 0, 0 };
-                SDL_BlitSurface(s.sprite, nullptr, s.back, &at);
-            }
-        });
+        state, "SDL_BlitSurface, SDL_DisplayFormat, SDL_SRCCOLORKEY | SDL_RLEACCEL",
+        [&] { keyed_sprites_ours(); }, [&] { keyed_sprites_sdl(g_rle_keyed); });
+}
+
+void translucent_sprite_against_sdl_alpha(benchmark::State& state)
+{
+    set_up_rle_surfaces();
+    gfx_render_target.set_alpha_mode(-128);
+    side_by_side(
+        state, "SDL_BlitSurface, SDL_DisplayFormat, colour key + SDL_SRCALPHA 128, SDL_RLEACCEL",
+        [&] { keyed_sprites_ours(); }, [&] { keyed_sprites_sdl(g_rle_alpha); });
+    gfx_render_target.set_alpha_mode(0);
+}
+
+// One call of each side, for instruction counts: 0 ours keyed, 1 SDL keyed,
+// 2 ours at alpha -128, 3 SDL at alpha 128.
+__attribute__((noinline)) void measured_sprites(int job)
+{
+    if (job == 0 || job == 2)
+        keyed_sprites_ours();
+    else
+        keyed_sprites_sdl(job == 1 ? g_rle_keyed : g_rle_alpha);
+}
+
+void one_call(benchmark::State& state)
+{
+    set_up_rle_surfaces();
+    int const job = static_cast<int>(state.range(0));
+    gfx_render_target.set_alpha_mode(job >= 2 ? -128 : 0);
+    for (auto _ : state)
+        measured_sprites(job);
+    gfx_render_target.set_alpha_mode(0);
 }
 
 void blended_fill(benchmark::State& state, int alpha, char const* label)
@@ -154,27 +225,6 @@ void additive_fill(benchmark::State& state)
 void plain_fill(benchmark::State& state)
 {
     blended_fill(state, 0, "SDL_FillRect");
-}
-
-void translucent_sprite_against_sdl_alpha(benchmark::State& state)
-{
-    Setup& s = setup();
-    SDL_SetAlpha(s.sprite, SDL_SRCALPHA, 128);
-    gfx_render_target.set_alpha_mode(-128);
-    side_by_side(
-        state, "SDL_BlitSurface, colour key + SDL_SRCALPHA 128",
-        [&] {
-            for (int i = 0; i < 64; ++i)
-                s.sprite_image.blit((i * 37) % 340 - 16, (i * 23) % 260 - 16, 0, 0, 32, 32);
-        },
-        [&] {
-            for (int i = 0; i < 64; ++i) {
-                SDL_Rect at { static_cast<Sint16>((i * 37) % 340 - 16), static_cast<Sint16>((i * 23) % 260 - 16), 0, 0 };
-                SDL_BlitSurface(s.sprite, nullptr, s.back, &at);
-            }
-        });
-    SDL_SetAlpha(s.sprite, 0, 255);
-    gfx_render_target.set_alpha_mode(0);
 }
 
 // 160 x 120 to the whole screen.
@@ -248,3 +298,4 @@ BENCHMARK(stretch)->UseManualTime();
 BENCHMARK(rotate)->UseManualTime();
 BENCHMARK(present)->UseManualTime();
 BENCHMARK(png_load)->UseManualTime();
+BENCHMARK(one_call)->DenseRange(0, 3)->Iterations(1);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -167,6 +168,13 @@ PlanRequest request_for(Scene const& s, Query q)
 
 using Clock = std::chrono::steady_clock;
 
+long minor_faults()
+{
+    struct rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 double seconds_since(Clock::time_point t)
 {
     return std::chrono::duration<double>(Clock::now() - t).count();
@@ -179,17 +187,22 @@ void compare(benchmark::State& state, std::function<int32_t(Scene&, Query)> cons
     Scene& s = scene(int32_t(state.range(0)));
     RtArrayFloat out;
     double ours = 0.0, theirs = 0.0;
+    long our_faults = 0, their_faults = 0;
     size_t i = 0;
     for (auto _ : state) {
         Query q = s.queries[i++ % s.queries.size()];
+        long const f0 = minor_faults();
         Clock::time_point t0 = Clock::now();
         int32_t n = path_find_on_grid(s.grid, out, 0.5f, q.sx, q.sy, q.gx, q.gy);
         double t = seconds_since(t0);
+        long const f1 = minor_faults();
         state.SetIterationTime(t);
         ours += t;
         Clock::time_point t1 = Clock::now();
         int32_t m = reference(s, q);
         theirs += seconds_since(t1);
+        our_faults += f1 - f0;
+        their_faults += minor_faults() - f1;
         if (n == 0 || m == 0)
             state.SkipWithError("a connected pair found no route");
     }
@@ -197,6 +210,9 @@ void compare(benchmark::State& state, std::function<int32_t(Scene&, Query)> cons
     state.counters["paths/s"] = runs / ours;
     state.counters[std::string(name) + " paths/s"] = runs / theirs;
     state.counters["speed ratio"] = theirs / ours;
+    state.counters["time ratio"] = ours / theirs;
+    state.counters["faults/call"] = double(our_faults) / runs;
+    state.counters[std::string(name) + " faults/call"] = double(their_faults) / runs;
 }
 
 void BM_PathFindVsTextbook(benchmark::State& state)
@@ -253,8 +269,24 @@ void BM_MemoryPerCell(benchmark::State& state)
     state.counters["sorted list bytes/cell"] = double(list_bytes) / cells;
 }
 
+// The first eight queries once each on both sides, for instruction counts
+// (bench/pathfind_cost.sh counts path_find_on_grid and textbook_astar).
+void BM_EightCalls(benchmark::State& state)
+{
+    Scene& s = scene(int32_t(state.range(0)));
+    RtArrayFloat out;
+    for (auto _ : state) {
+        for (size_t i = 0; i < 8; ++i) {
+            Query q = s.queries[i];
+            benchmark::DoNotOptimize(path_find_on_grid(s.grid, out, 0.5f, q.sx, q.sy, q.gx, q.gy));
+            benchmark::DoNotOptimize(textbook_astar(s.cells, s.size, s.size, q));
+        }
+    }
 }
 
+}
+
+BENCHMARK(BM_EightCalls)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathFindVsTextbook)->Arg(64)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
 // At least every query once: their lengths differ widely.
 BENCHMARK(BM_PathFindVsTextbook)->Arg(1024)->Iterations(32)->UseManualTime()->Unit(benchmark::kMillisecond);

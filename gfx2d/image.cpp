@@ -17,6 +17,7 @@ Image::~Image()
 
 void Image::clear()
 {
+    gfx2d_forget_blit_runs(this);
     mem_delete_array(pixels);
     mem_delete_array(row_key_flags);
     pixels = nullptr;

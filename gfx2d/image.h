@@ -106,6 +106,10 @@ struct Image {
     bool allocate(int32_t w, int32_t h);
 };
 
+// Drops what the blits keep of a picture's pixels (the opaque runs of a
+// keyed picture); Image::clear calls it before the buffers go.
+void gfx2d_forget_blit_runs(Image const* image);
+
 // Image writers shared by the save commands (PNG when the path ends ".png" in
 // any case, else 24-bit BMP). pixels: 3 bytes B, G, R per pixel.
 int32_t gfx_write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height,

@@ -95,6 +95,8 @@ void Image::rotate_into(float angle, Image& target) const
             return;
         }
     }
+    // The square is drawn anew over whatever the target held.
+    gfx2d_forget_blit_runs(&target);
     int32_t const s = static_cast<int32_t>(side);
     target.width = s;
     target.height = s;

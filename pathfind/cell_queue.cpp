@@ -6,8 +6,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
-using pathfind_detail::new_array;
+uint64_t CellQueue::heap_entries(uint64_t cells, uint32_t open_capacity, uint32_t node_count)
+{
+    // No more nodes than cells, or than the pool has, can ever be open at
+    // once; a quarter more room holds the entries left behind by requeued
+    // nodes until they are swept out.
+    uint64_t const live = std::min<uint64_t>({ open_capacity, cells, node_count });
+    return live + live / 4 + 16;
+}
+
+uint64_t CellQueue::block_bytes(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count,
+                                bool with_nodes)
+{
+    uint64_t const cells = uint64_t(width) * uint64_t(height);
+    uint64_t const bytes = (with_nodes ? uint64_t(node_count) * sizeof(Node) : 0)
+        + heap_entries(cells, open_capacity, node_count) * (sizeof(uint64_t) + sizeof(uint32_t))
+        + cells * sizeof(uint32_t) + uint64_t(node_count) * sizeof(NodeState) + sizeof(uint32_t);
+    return (bytes + 7) & ~uint64_t(7);
+}
 
 CellQueue::~CellQueue()
 {
@@ -16,12 +34,17 @@ CellQueue::~CellQueue()
 
 void CellQueue::free_all()
 {
-    std::free(m_cell);
-    delete[] m_heap;
-    m_cell = nullptr;
-    m_heap = nullptr;
+    delete[] static_cast<uint64_t*>(m_block);
+    m_block = nullptr;
+    m_node_of = nullptr;
+    m_state = nullptr;
+    m_heap_key = nullptr;
+    m_heap_node = nullptr;
+    m_nodes = nullptr;
+    m_node_count = 0;
     m_width = 0;
     m_height = 0;
+    m_heap_capacity = 0;
     m_heap_size = 0;
     m_open_capacity = 0;
     m_open_size = 0;
@@ -29,131 +52,240 @@ void CellQueue::free_all()
     m_next_insertion = 0;
 }
 
-bool CellQueue::reserve(int32_t width, int32_t height, uint32_t open_capacity)
+bool CellQueue::reserve(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory const& pool)
+{
+    if (!reserve_block(width, height, open_capacity, pool.count, false))
+        return false;
+    m_nodes = pool.nodes;
+    return true;
+}
+
+bool CellQueue::reserve_with_pool(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory& pool,
+                                  uint32_t nodes)
+{
+    if (!reserve_block(width, height, open_capacity, nodes, true) || !pool.reserve(nodes, m_nodes)) {
+        free_all();
+        return false;
+    }
+    return true;
+}
+
+bool CellQueue::reserve_block(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count,
+                              bool with_nodes)
 {
     free_all();
     if (width <= 0 || height <= 0)
         return false;
-    uint64_t cells = uint64_t(width) * uint64_t(height);
-    // No more nodes than cells can ever be open at once, so a larger capacity
-    // needs no more entries.
-    uint64_t entries = std::min<uint64_t>(open_capacity, cells);
-    // calloc: a fresh block comes zeroed from the system, so only the cells a
-    // search reaches are ever touched.
-    m_cell = cells <= SIZE_MAX / sizeof(Cell) ? static_cast<Cell*>(std::calloc(size_t(cells), sizeof(Cell))) : nullptr;
-    m_heap = new_array<Entry>(entries);
-    if (m_cell == nullptr || (entries != 0 && m_heap == nullptr)) {
-        free_all();
+    uint64_t const cells = uint64_t(width) * uint64_t(height);
+    uint64_t const entries = heap_entries(cells, open_capacity, node_count);
+    uint64_t const node_bytes = with_nodes ? uint64_t(node_count) * sizeof(Node) : 0;
+    // One block: the nodes and the heap's keys first (8-byte aligned), then
+    // its node numbers, the tickets and the cell map. Only the cell map is
+    // cleared here; the rest is written before it is read, as far as the
+    // search goes.
+    m_block = pathfind_detail::new_array<uint64_t>(block_bytes(width, height, open_capacity, node_count, with_nodes) / 8);
+    if (m_block == nullptr)
         return false;
-    }
+    m_nodes = with_nodes ? static_cast<Node*>(m_block) : nullptr;
+    m_heap_key = reinterpret_cast<uint64_t*>(static_cast<char*>(m_block) + node_bytes);
+    m_heap_node = reinterpret_cast<uint32_t*>(m_heap_key + entries);
+    m_state = reinterpret_cast<NodeState*>(m_heap_node + entries + (entries & 1));
+    m_node_of = reinterpret_cast<uint32_t*>(m_state + node_count);
+    std::memset(m_node_of, 0, static_cast<size_t>(cells) * sizeof(uint32_t));
+    m_node_count = node_count;
     m_width = width;
     m_height = height;
-    m_heap_size = static_cast<uint32_t>(entries);
+    m_heap_capacity = static_cast<uint32_t>(entries);
     m_open_capacity = open_capacity;
     return true;
 }
 
-uint32_t CellQueue::next_insertion()
+uint64_t CellQueue::key_of(float f, uint32_t insertion)
 {
-    if (m_next_insertion == 0xFFFFFFFFu)
-        renumber();
-    return m_next_insertion++;
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    uint32_t order;
+    if (f == 0.0f || f != f)
+        order = 0x80000000u; // -0 and +0 alike; NaN: only ever all of them
+    else if (bits & 0x80000000u)
+        order = ~bits;
+    else
+        order = bits | 0x80000000u;
+    return uint64_t(order) << 32 | insertion;
 }
 
-void CellQueue::renumber()
-{
-    // The numbers only need to keep their order: number the open entries
-    // afresh from 0 in heap order. A sorted array is a valid heap.
-    std::sort(m_heap, m_heap + m_open_size, before);
-    for (uint32_t i = 0; i < m_open_size; ++i) {
-        m_heap[i].insertion = i;
-        m_cell[m_heap[i].cell].slot = i;
-    }
-    m_next_insertion = m_open_size;
-}
-
-uint32_t CellQueue::sift_up(uint32_t pos, Entry e)
+void CellQueue::sift_up(uint32_t pos, uint64_t key, uint32_t node)
 {
     while (pos > 0) {
         uint32_t parent = (pos - 1) / 2;
-        if (!before(e, m_heap[parent]))
+        if (key >= m_heap_key[parent])
             break;
-        place(pos, m_heap[parent]);
+        m_heap_key[pos] = m_heap_key[parent];
+        m_heap_node[pos] = m_heap_node[parent];
         pos = parent;
     }
-    place(pos, e);
-    return pos;
+    m_heap_key[pos] = key;
+    m_heap_node[pos] = node;
 }
 
-uint32_t CellQueue::sift_down(uint32_t pos, Entry e)
+void CellQueue::sift_down(uint32_t pos, uint64_t key, uint32_t node)
 {
-    uint32_t n = m_open_size;
+    uint32_t const n = m_heap_size;
     for (;;) {
         uint64_t child = 2 * uint64_t(pos) + 1;
         if (child >= n)
             break;
         uint32_t c = static_cast<uint32_t>(child);
-        if (c + 1 < n && before(m_heap[c + 1], m_heap[c]))
-            ++c;
-        if (!before(m_heap[c], e))
+        uint64_t child_key = m_heap_key[c];
+        if (c + 1 < n && m_heap_key[c + 1] < child_key)
+            child_key = m_heap_key[++c];
+        if (key <= child_key)
             break;
-        place(pos, m_heap[c]);
+        m_heap_key[pos] = child_key;
+        m_heap_node[pos] = m_heap_node[c];
         pos = c;
     }
-    place(pos, e);
-    return pos;
+    m_heap_key[pos] = key;
+    m_heap_node[pos] = node;
+}
+
+void CellQueue::remove_top()
+{
+    // The hole left at the top sinks to the bottom along the smaller
+    // children, one compare a level; the last entry then rises into it.
+    // The last entry belongs near the bottom, so it rarely rises far. Every
+    // key is distinct (its insertion number), so the entries come out in the
+    // same order whatever shape the heap takes.
+    uint32_t const n = m_heap_size;
+    uint32_t hole = 0;
+    for (;;) {
+        uint64_t const child = 2 * uint64_t(hole) + 1;
+        if (child >= n)
+            break;
+        uint32_t c = static_cast<uint32_t>(child);
+        if (c + 1 < n && m_heap_key[c + 1] < m_heap_key[c])
+            ++c;
+        m_heap_key[hole] = m_heap_key[c];
+        m_heap_node[hole] = m_heap_node[c];
+        hole = c;
+    }
+    sift_up(hole, m_heap_key[n], m_heap_node[n]);
+}
+
+void CellQueue::compact(bool renumber)
+{
+    uint32_t live = 0;
+    for (uint32_t i = 0; i < m_heap_size; ++i) {
+        uint32_t const n = m_heap_node[i];
+        if (m_state[n].ticket == insertion_of(m_heap_key[i])) {
+            m_heap_key[live] = m_heap_key[i];
+            m_heap_node[live] = n;
+            ++live;
+        }
+    }
+    m_heap_size = live;
+    if (renumber) {
+        // The numbers only need to keep their order: number the entries
+        // afresh from 0 in key order. Heapsort in place (each smallest entry
+        // to the back), reversed, is the entries in order, and a sorted
+        // array is a valid heap.
+        for (uint32_t i = live / 2; i-- > 0;)
+            sift_down(i, m_heap_key[i], m_heap_node[i]);
+        for (uint32_t end = live; end > 1;) {
+            uint64_t const key = m_heap_key[0];
+            uint32_t const node = m_heap_node[0];
+            --end;
+            m_heap_size = end;
+            sift_down(0, m_heap_key[end], m_heap_node[end]);
+            m_heap_key[end] = key;
+            m_heap_node[end] = node;
+        }
+        m_heap_size = live;
+        std::reverse(m_heap_key, m_heap_key + live);
+        std::reverse(m_heap_node, m_heap_node + live);
+        for (uint32_t i = 0; i < live; ++i) {
+            m_heap_key[i] = (m_heap_key[i] & 0xFFFFFFFF00000000u) | i;
+            m_state[m_heap_node[i]].ticket = i;
+        }
+        m_next_insertion = live;
+        return;
+    }
+    for (uint32_t i = live / 2; i-- > 0;)
+        sift_down(i, m_heap_key[i], m_heap_node[i]);
+}
+
+void CellQueue::enqueue(uint32_t n, float f)
+{
+    if (m_next_insertion == 0xFFFFFFFFu)
+        compact(true); // the numbers ran out (closed_ticket is never one)
+    if (m_heap_size == m_heap_capacity)
+        compact(false);
+    uint32_t const insertion = m_next_insertion++;
+    m_state[n].ticket = insertion;
+    m_state[n].g = m_nodes[n].g;
+    sift_up(m_heap_size++, key_of(f, insertion), n);
 }
 
 bool CellQueue::push(uint32_t cell, Node* node)
 {
-    if (m_open_size >= m_open_capacity || m_open_size >= m_heap_size)
+    if (m_open_size >= m_open_capacity || m_heap_capacity == 0)
         return false;
-    Entry e { node->f, next_insertion(), cell }; // may renumber the entries already queued
-    m_cell[cell].node = node;
-    m_cell[cell].g = node->g;
-    sift_up(m_open_size++, e);
+    uint32_t const n = static_cast<uint32_t>(node - m_nodes);
+    m_node_of[cell] = n + 1;
+    enqueue(n, node->f);
+    ++m_open_size;
     return true;
 }
 
 void CellQueue::requeue(uint32_t cell)
 {
-    Cell& c = m_cell[cell];
-    Entry e { c.node->f, next_insertion(), cell }; // may renumber, and move this cell's entry
-    c.g = c.node->g;
-    uint32_t pos = c.slot;
-    if (sift_up(pos, e) == pos)
-        sift_down(pos, e);
+    uint32_t const n = m_node_of[cell] - 1;
+    enqueue(n, m_nodes[n].f); // the old entry is left behind, no longer n's ticket
 }
 
 bool CellQueue::reopen(uint32_t cell)
 {
     --m_closed_count;
-    Node* node = m_cell[cell].node;
-    m_cell[cell].node = nullptr;
+    Node* node = node_at(cell);
+    m_node_of[cell] = 0;
     return push(cell, node);
 }
 
 Node* CellQueue::pop_into_closed()
 {
-    uint32_t cell = m_heap[0].cell;
-    --m_open_size;
-    if (m_open_size != 0)
-        sift_down(0, m_heap[m_open_size]);
-    m_cell[cell].slot = closed_slot;
-    ++m_closed_count;
-    return m_cell[cell].node;
-}
-
-void CellQueue::forget(const NodeFactory& pool, uint32_t handed_out)
-{
-    if (m_cell != nullptr) {
-        uint32_t n = std::min(handed_out, pool.count);
-        for (uint32_t i = 0; i < n; ++i) {
-            Node const* node = &pool.nodes[i];
-            if (has_cell(node->x, node->y))
-                m_cell[cell_of(node->x, node->y)].node = nullptr;
+    for (;;) {
+        uint64_t const key = m_heap_key[0];
+        uint32_t const n = m_heap_node[0];
+        --m_heap_size;
+        if (m_heap_size != 0)
+            remove_top();
+        if (m_state[n].ticket == insertion_of(key)) {
+            m_state[n].ticket = closed_ticket;
+            --m_open_size;
+            ++m_closed_count;
+            return &m_nodes[n];
         }
     }
+}
+
+void CellQueue::forget(uint32_t handed_out)
+{
+    if (m_node_of != nullptr) {
+        uint32_t n = std::min(handed_out, m_node_count);
+        uint64_t const cells = uint64_t(m_width) * uint64_t(m_height);
+        if (uint64_t(n) * 16 >= cells) {
+            // Clearing the whole map at once costs less than finding the
+            // cells of that many nodes.
+            std::memset(m_node_of, 0, static_cast<size_t>(cells) * sizeof(uint32_t));
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                Node const& node = m_nodes[i];
+                if (has_cell(node.x, node.y))
+                    m_node_of[cell_of(node.x, node.y)] = 0;
+            }
+        }
+    }
+    m_heap_size = 0;
     m_open_size = 0;
     m_closed_count = 0;
     m_next_insertion = 0;

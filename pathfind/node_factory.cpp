@@ -10,7 +10,9 @@ NodeFactory::~NodeFactory()
 
 void NodeFactory::delete_all()
 {
-    delete[] nodes;
+    if (m_owns_nodes)
+        delete[] nodes;
+    m_owns_nodes = true;
     nodes = nullptr;
     count = 0;
     used = 0;
@@ -26,6 +28,19 @@ int NodeFactory::reserve(uint32_t n)
     nodes = pathfind_detail::new_array<Node>(n);
     if (nodes == nullptr)
         return 0;
+    count = n;
+    return 1;
+}
+
+int NodeFactory::reserve(uint32_t n, Node* storage)
+{
+    if (n == 0)
+        return 0;
+    delete_all();
+    if (storage == nullptr)
+        return 0;
+    nodes = storage;
+    m_owns_nodes = false;
     count = n;
     return 1;
 }

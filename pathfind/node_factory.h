@@ -26,6 +26,9 @@ public:
     // with n fresh nodes and returns 1; when the memory cannot be had the pool
     // is left empty and 0 is returned.
     int reserve(uint32_t n);
+    // The same over n nodes of storage that someone else owns and frees
+    // (after the pool is done with it); null storage empties the pool.
+    int reserve(uint32_t n, Node* storage);
     // The next node, its fields as they were, or null when the pool is spent.
     Node* allocate()
     {
@@ -42,4 +45,6 @@ public:
 
 private:
     void delete_all();
+
+    bool m_owns_nodes = true;
 };

@@ -3,8 +3,11 @@
 
 #include "pathfind/new_array_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -29,21 +32,42 @@ float cell_cost(float raw)
     return raw > 0.0f && raw <= std::numeric_limits<float>::max() ? raw : -1.0f;
 }
 
+// The largest cost cell_cost gives over the grid, or -1.0 when every cell
+// is blocked.
+template<typename Cell>
+float largest_cost(Cell const* cells, uint64_t n)
+{
+    float max_cost = -1.0f;
+    for (uint64_t i = 0; i < n; ++i) {
+        float const c = cell_cost(cells[i]);
+        max_cost = c > max_cost ? c : max_cost;
+    }
+    return max_cost;
+}
+
+// The same for a float32 grid in one compare per cell: NaN never counts as
+// larger, and should the largest be infinite (blocked) the grid is looked at
+// again the long way.
+float largest_cost(float const* cells, uint64_t n)
+{
+    float max_cost = -1.0f;
+    for (uint64_t i = 0; i < n; ++i)
+        max_cost = cells[i] > max_cost ? cells[i] : max_cost;
+    if (max_cost <= std::numeric_limits<float>::max())
+        return max_cost;
+    max_cost = -1.0f;
+    for (uint64_t i = 0; i < n; ++i) {
+        float const c = cell_cost(cells[i]);
+        max_cost = c > max_cost ? c : max_cost;
+    }
+    return max_cost;
+}
+
 // One step above the float32 nearest to sqrt(2), bits 0x3FB504F4.
 constexpr float diagonal_factor = 1.41421366f;
 static_assert(diagonal_factor > 1.41421354f && diagonal_factor < 1.41421378f);
 
-struct Step {
-    int8_t dx;
-    int8_t dy;
-    bool diagonal;
-};
 
-// The fixed visiting order; it decides ties between equal keys.
-constexpr Step neighbour_steps[8] = {
-    { -1, -1, true }, { 0, -1, false }, { 1, -1, true }, { 1, 0, false },
-    { -1, 0, false }, { -1, 1, true }, { 0, 1, false }, { 1, 1, true },
-};
 
 }
 
@@ -79,37 +103,40 @@ int Planner::init_from(PlanRequest const& r, Cell const* cells)
     m_costs = pathfind_detail::new_array<float>(n);
     if (m_costs == nullptr)
         return 0;
-    float max_cost = -1.0f;
-    for (uint64_t i = 0; i < n; ++i) {
-        float c = cell_cost(cells[i]);
-        m_costs[i] = c;
-        if (c > max_cost)
-            max_cost = c;
-    }
-    if (!(max_cost > 0.0f))
+    // The largest cost first, then every cell once more: stored, a passable
+    // one normalised. Grids hold few distinct costs, mostly in runs: one
+    // division per run rather than per cell gives the same quotients.
+    float max_cost = largest_cost(cells, n);
+    if (!(max_cost > 0.0f)) {
+        std::fill(m_costs, m_costs + n, -1.0f); // every cell blocked
         return 0;
-    // Grids hold few distinct costs, mostly in runs: one division per run
-    // rather than per cell gives the same quotients.
-    float last_raw = -1.0f;
+    }
+    // The run is told by the bits: equal positive floats have equal bits.
+    uint32_t last_bits = 0;  // no positive float's
     float last_cost = -1.0f;
     for (uint64_t i = 0; i < n; ++i) {
-        float c = m_costs[i];
+        float c = cell_cost(cells[i]);
         if (c > 0.0f) {
-            if (c != last_raw) {
-                last_raw = c;
+            uint32_t bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            if (bits != last_bits) {
+                last_bits = bits;
                 last_cost = c / max_cost + 1.0f;
             }
-            m_costs[i] = last_cost;
+            c = last_cost;
         }
+        m_costs[i] = c;
     }
 
     uint32_t cell_count = static_cast<uint32_t>(n);
     // The pool's nodes go away below; no list may point at them afterwards.
+    // Nodes and lists then share one block: one allocation per search, which
+    // the allocator hands back whole to the next search of the same size.
+    m_pool.reserve(1, nullptr);
     m_lists.free_all();
     m_path = nullptr;
-    if (!m_pool.reserve(r.max_nodes != 0 ? r.max_nodes : cell_count)
-        || !m_lists.reserve(r.width, r.height, r.open_capacity != 0 ? r.open_capacity : cell_count)) {
-        m_lists.free_all();
+    if (!m_lists.reserve_with_pool(r.width, r.height, r.open_capacity != 0 ? r.open_capacity : cell_count, m_pool,
+                                   r.max_nodes != 0 ? r.max_nodes : cell_count)) {
         free_costs();
         return 0;
     }
@@ -138,7 +165,7 @@ void Planner::clear()
     uint32_t in_lists = m_lists.open_count() + m_lists.closed_count();
     for (uint32_t i = 0; i < in_lists && m_pool.used != 0; ++i)
         m_pool.release();
-    m_lists.forget(m_pool, handed_out);
+    m_lists.forget(handed_out);
     m_done = 1;
     m_path = nullptr;
 }
@@ -182,40 +209,49 @@ void AStarPlanner::start()
 int AStarPlanner::search()
 {
     ++m_search_count;
+    if (m_request.allow_diagonals)
+        return search_with<true>();
+    return search_with<false>();
+}
+
+template<bool Diagonals>
+int AStarPlanner::search_with()
+{
     PlanRequest const& r = m_request;
     float const k = r.diagonal_sqrt2 ? diagonal_factor : 1.0f;
     float const weight = r.weight;
-    int const steps = r.allow_diagonals ? 8 : 4;
-    // Without diagonals only the straight steps 1, 3, 4 and 6 of the table.
-    static constexpr uint8_t straight_only[4] = { 1, 3, 4, 6 };
+    int32_t const width = r.width, height = r.height;
+    int32_t const goal_x = r.goal_x, goal_y = r.goal_y;
 
     while (!m_lists.open_empty()) {
         Node* current = m_lists.pop_into_closed();
         int32_t const x = current->x;
         int32_t const y = current->y;
-        if (x == r.goal_x && y == r.goal_y) {
+        if (x == goal_x && y == goal_y) {
             m_path = current;
             m_done = 1;
             return 1;
         }
-        for (int s = 0; s < steps; ++s) {
-            Step const step = neighbour_steps[r.allow_diagonals ? s : straight_only[s]];
-            int32_t const nx = x + step.dx;
-            int32_t const ny = y + step.dy;
-            if (nx < 0 || nx >= r.width || ny < 0 || ny >= r.height)
-                continue;
-            uint32_t const cell = m_lists.cell_of(nx, ny);
+        uint32_t const here = m_lists.cell_of(x, y);
+        float const current_g = current->g;
+        // One neighbour; the step is fixed at compile time, so only the
+        // sides it can leave the grid by are tested.
+        auto const visit = [&](auto dx_tag, auto dy_tag, bool diagonal) {
+            constexpr int32_t dx = decltype(dx_tag)::value, dy = decltype(dy_tag)::value;
+            if ((dx < 0 && x == 0) || (dx > 0 && x + 1 == width) || (dy < 0 && y == 0) || (dy > 0 && y + 1 == height))
+                return;
+            uint32_t const cell = here + static_cast<uint32_t>(dy * width + dx);
             float const c = m_costs[cell];
             if (c < 0.0f)
-                continue;
-            float const g = current->g + (step.diagonal ? k * c : c);
-            float const h = static_cast<float>(std::abs(r.goal_x - nx) + std::abs(r.goal_y - ny));
-            float const f = g + weight * (h - g);
-
+                return;
+            float const g = current_g + (diagonal ? k * c : c);
             Node* node = m_lists.node_at(cell);
+            if (node != nullptr && g >= m_lists.g_at(cell))
+                return;
+            int32_t const nx = x + dx, ny = y + dy;
+            float const h = static_cast<float>(std::abs(goal_x - nx) + std::abs(goal_y - ny));
+            float const f = g + weight * (h - g);
             if (node != nullptr) {
-                if (g >= m_lists.g_at(cell))
-                    continue;
                 node->parent = current;
                 node->g = g;
                 node->f = f;
@@ -223,18 +259,36 @@ int AStarPlanner::search()
                     m_lists.reopen(cell);
                 else
                     m_lists.requeue(cell);
-                continue;
+                return;
             }
             node = m_pool.allocate();
             if (node == nullptr)
-                continue; // a pool smaller than the grid: the cell is left out
+                return; // a pool smaller than the grid: the cell is left out
             node->parent = current;
             node->x = nx;
             node->y = ny;
             node->g = g;
             node->f = f;
             m_lists.push(cell, node);
-        }
+        };
+        using minus = std::integral_constant<int32_t, -1>;
+        using zero = std::integral_constant<int32_t, 0>;
+        using plus = std::integral_constant<int32_t, 1>;
+        // The fixed visiting order, which decides ties between equal keys:
+        // (x-1, y-1), (x, y-1), (x+1, y-1), (x+1, y), (x-1, y), (x-1, y+1),
+        // (x, y+1), (x+1, y+1); the diagonal ones only when allowed.
+        if constexpr (Diagonals)
+            visit(minus {}, minus {}, true);
+        visit(zero {}, minus {}, false);
+        if constexpr (Diagonals)
+            visit(plus {}, minus {}, true);
+        visit(plus {}, zero {}, false);
+        visit(minus {}, zero {}, false);
+        if constexpr (Diagonals)
+            visit(minus {}, plus {}, true);
+        visit(zero {}, plus {}, false);
+        if constexpr (Diagonals)
+            visit(plus {}, plus {}, true);
     }
     m_done = 1;
     return 1;

@@ -94,4 +94,8 @@ public:
 
     // For tests: see CellQueue::set_next_insertion_for_testing.
     void set_next_insertion_for_testing(uint32_t n) { m_lists.set_next_insertion_for_testing(n); }
+
+private:
+    template<bool Diagonals>
+    int search_with();
 };

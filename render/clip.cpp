@@ -205,16 +205,7 @@ void GeometryStage::project_vertices()
         int32_t const slot = indices[i];
         if (slot < 0 || projected[slot])
             continue;
-        ClipVertex& v = vertices[slot];
-        // One reciprocal of w serves x, y and z; the varyings stay as they
-        // are (the perspective path divides them itself).
-        int32_t const r = swr_recip(v.w);
-        int32_t const x = fx_mul(v.x, r);
-        int32_t const y = fx_mul(v.y, r);
-        int32_t const z = fx_mul(v.z, r);
-        v.x = wrap_add(wrap_mul(half_width, x), centre_x) >> 12;
-        v.y = wrap_sub(centre_y, wrap_mul(half_height, y)) >> 12;
-        v.z = wrap_add(depth_centre, fx_mul(z, depth_half_range));
+        project_vertex(vertices[slot]);
         projected[slot] = true;
     }
 }
@@ -224,23 +215,24 @@ void GeometryStage::flush_triangles()
     clip_triangles();
     project_vertices();
     for (int32_t pos = 0; pos + 3 <= index_count; pos += 3) {
-        if (indices[pos] < 0)
-            continue;
-        ClipVertex const* a = &vertices[indices[pos]];
-        ClipVertex const* b = &vertices[indices[pos + 1]];
-        ClipVertex const* c = &vertices[indices[pos + 2]];
-        // With y downwards, cross > 0 means a, b, c run counter-clockwise on
-        // the screen. Either way the rasterizer gets the winding whose
-        // doubled area is not negative.
-        int32_t const cross = wrap_sub(wrap_mul(wrap_sub(c->y, b->y), wrap_sub(a->x, b->x)),
-                                       wrap_mul(wrap_sub(a->y, b->y), wrap_sub(c->x, b->x)));
-        if (cross > 0) {
-            if (cull_mode != 1)
-                target->draw_triangle(a, b, c);
-        } else if (cull_mode != 2) {
-            target->draw_triangle(c, b, a);
-        }
+        if (indices[pos] >= 0)
+            hand_over(&vertices[indices[pos]], &vertices[indices[pos + 1]], &vertices[indices[pos + 2]]);
     }
+    vertex_count = index_count = 0;
+}
+
+void GeometryStage::flush_lone_triangle()
+{
+    // Inside every plane the clipper would leave the triangle as it is.
+    ClipVertex* const v = vertices;
+    if (!inside_view(v[0]) || !inside_view(v[1]) || !inside_view(v[2])) {
+        flush_triangles();
+        return;
+    }
+    project_vertex(v[0]);
+    project_vertex(v[1]);
+    project_vertex(v[2]);
+    hand_over(&v[0], &v[1], &v[2]);
     vertex_count = index_count = 0;
 }
 

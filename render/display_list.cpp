@@ -95,6 +95,16 @@ void swr_call_lists(int32_t first, int32_t count)
     }
 }
 
+void swr_release_lists(int32_t first, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (DisplayList* list = list_numbered(wrap_add(first, i))) {
+            list->vertices.clear();
+            list->indices.clear();
+        }
+    }
+}
+
 void swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
                            int32_t has_uv, int32_t has_colour, int32_t colour_present)
 {

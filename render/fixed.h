@@ -83,6 +83,38 @@ constexpr int32_t recip_seed(uint32_t m)
     return s > 0 ? wrap_shl(x, s) : x >> -s;
 }
 
+// Floor division by a positive d: q = floor(n / d) and 0 <= r < d, also
+// for a negative n. swr_udivmod, inline for the edge set-up.
+struct FloorQuotient {
+    int32_t q;
+    int32_t r;
+};
+
+constexpr FloorQuotient floor_divide(int32_t n, int32_t d)
+{
+    int32_t q = n / d;  // truncated; cannot overflow for d > 0
+    int32_t r = n % d;
+    if (r < 0) {
+        q -= 1;
+        r += d;
+    }
+    return {q, r};
+}
+
+// 2^32 / a for a != 0 (0 gives 0): two Newton steps x := x * (2 - m*x) on
+// the seed. swr_recip, inline for the per-vertex and per-piece callers.
+constexpr int32_t recip_unchecked(int32_t a)
+{
+    bool const negative = a < 0;
+    int32_t const m = negative ? wrap_neg(a) : a;
+    int32_t x = recip_seed(static_cast<uint32_t>(m));
+    for (int i = 0; i < 2; ++i)
+        x = fx_mul(x, wrap_sub(131072, fx_mul(m, x)));
+    return negative ? wrap_neg(x) : x;
+}
+
+constexpr int32_t recip_16_16(int32_t a) { return a == 0 ? 0x7FFFFFFF : recip_unchecked(a); }
+
 // 2^32 / a for a doubled triangle area a >= 16, the precise form of the
 // reciprocal: two Newton steps with the error term in 8.24.
 constexpr int32_t area_reciprocal(int32_t a)

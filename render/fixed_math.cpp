@@ -104,17 +104,6 @@ constexpr uint16_t kQuarterSine[1024] = {
 constexpr int32_t kTwoPi = 411774;       // 2*pi in 16.16
 constexpr int32_t kTurnsPerRadian = 10430;  // 65536 / (2*pi), cut
 
-// Two Newton steps on the seed: x := x * (2 - m*x).
-int32_t recip_unchecked(int32_t a)
-{
-    bool const negative = a < 0;
-    int32_t const m = negative ? wrap_neg(a) : a;
-    int32_t x = recip_seed(static_cast<uint32_t>(m));
-    for (int i = 0; i < 2; ++i)
-        x = fx_mul(x, wrap_sub(131072, fx_mul(m, x)));
-    return negative ? wrap_neg(x) : x;
-}
-
 int32_t table_wave(int32_t a, int32_t quarter_ahead)
 {
     if (a < 0) {
@@ -133,7 +122,7 @@ int32_t table_wave(int32_t a, int32_t quarter_ahead)
 
 int32_t swr_recip(int32_t a)
 {
-    return a == 0 ? 0x7FFFFFFF : recip_unchecked(a);
+    return recip_16_16(a);
 }
 
 int32_t swr_recip_hp(int32_t a)
@@ -155,22 +144,9 @@ int32_t num_fx_recip(int32_t a)
 
 void swr_udivmod(int32_t n, int32_t d, int32_t* q, int32_t* r)
 {
-    uint32_t const ud = static_cast<uint32_t>(d);
-    if (n >= 0) {
-        *q = static_cast<int32_t>(static_cast<uint32_t>(n) / ud);
-        *r = static_cast<int32_t>(static_cast<uint32_t>(n) % ud);
-        return;
-    }
-    uint32_t const un = 0u - static_cast<uint32_t>(n);
-    uint32_t const uq = un / ud;
-    uint32_t const ur = un % ud;
-    if (ur == 0) {
-        *q = wrap_neg(static_cast<int32_t>(uq));
-        *r = 0;
-    } else {
-        *q = wrap_sub(wrap_neg(static_cast<int32_t>(uq)), 1);
-        *r = static_cast<int32_t>(ud - ur);
-    }
+    FloorQuotient const f = floor_divide(n, d);
+    *q = f.q;
+    *r = f.r;
 }
 
 int32_t num_fx_sin(int32_t a)

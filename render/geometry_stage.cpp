@@ -75,19 +75,27 @@ int32_t GeometryStage::add_index(int32_t slot)
     }
 }
 
-template<typename F>
-void GeometryStage::transform_template(const void* const* source, ClipVertex* out) const
+namespace {
+
+// The transform of one vertex. With an affine last matrix row (0, 0, 0, 1),
+// as every orthographic view has, w comes out as exactly 1.0 and its row
+// of products is left out.
+template<typename F, bool AffineW>
+[[gnu::always_inline]] inline void transform_vertex(BatchVertex const& p, ClipVertex* out)
 {
-    auto const& p = *static_cast<const BatchVertex*>(source[0]);
     int32_t const* m = g_swr.combined;
+    // Read once: the stores below could otherwise be taken to change them.
+    int32_t const px = p.x, py = p.y, pz = p.z;
     int32_t* position = &out->x;
-    for (int r = 0; r < 4; ++r) {
-        int64_t sum = wide(m[4 * r], p.x);
-        sum = wide_sum(sum, wide(m[4 * r + 1], p.y));
-        sum = wide_sum(sum, wide(m[4 * r + 2], p.z));
+    for (int r = 0; r < (AffineW ? 3 : 4); ++r) {
+        int64_t sum = wide(m[4 * r], px);
+        sum = wide_sum(sum, wide(m[4 * r + 1], py));
+        sum = wide_sum(sum, wide(m[4 * r + 2], pz));
         sum = wide_sum(sum, wide(m[4 * r + 3], kOne));
         position[r] = low32(sum >> 16);
     }
+    if constexpr (AffineW)
+        out->w = kOne;
     int32_t* v = out->varying;
     if constexpr (F::textured) {
         *v++ = p.u;
@@ -110,6 +118,14 @@ void GeometryStage::transform_template(const void* const* source, ClipVertex* ou
     }
 }
 
+}  // namespace
+
+template<typename F>
+void GeometryStage::transform_template(const void* const* source, ClipVertex* out) const
+{
+    transform_vertex<F, false>(*static_cast<const BatchVertex*>(source[0]), out);
+}
+
 template<typename F>
 void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
 {
@@ -123,10 +139,28 @@ void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
         for (CacheEntry& e : cache)
             e.index = -1;
     };
-    empty_cache();
     begin_batch();
     auto const* base = static_cast<const unsigned char*>(streams[0].base);
     std::ptrdiff_t const stride = streams[0].stride;
+    // A lone triangle, as swr_draw_list hands them over: three slots and one
+    // flush. The cache could only spare a second transform of a repeated
+    // vertex, into a slot holding the same values.
+    if (count == 3 && kind == 0 && vertex_count == 0 && index_count == 0) {
+        int32_t const* m = g_swr.combined;
+        bool const affine_w = m[12] == 0 && m[13] == 0 && m[14] == 0 && m[15] == kOne;
+        for (int32_t k = 0; k < 3; ++k) {
+            auto const& p = *reinterpret_cast<const BatchVertex*>(base + idx[k] * stride);
+            if (affine_w)
+                transform_vertex<F, true>(p, &vertices[k]);
+            else
+                transform_vertex<F, false>(p, &vertices[k]);
+            indices[k] = k;
+        }
+        vertex_count = index_count = 3;
+        flush_lone_triangle();
+        return;
+    }
+    empty_cache();
     for (int32_t i = 0; i < count; ++i) {
         int32_t const n = idx[i];
         CacheEntry& e = cache[n & 15];

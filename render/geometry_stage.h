@@ -7,6 +7,7 @@
 
 #include "render/clip_vertex.h"
 #include "render/config.h"
+#include "render/fixed.h"
 #include "render/rasterizer.h"
 
 namespace swr {
@@ -52,6 +53,9 @@ public:
     int32_t add_index(int32_t slot);
     void flush();
     void flush_triangles();
+    // flush_triangles for a batch of exactly the three vertices 0, 1, 2
+    // making one triangle, as swr_draw_list hands them over.
+    void flush_lone_triangle();
     void flush_lines();
     void flush_points();
     void clip_triangles();
@@ -89,6 +93,40 @@ public:
     int32_t cull_mode = 2;
     IRasterizer* target;
 
+    // Clip space to the screen: x, y to 28.4 pixels, z to depth (16.16).
+    // One reciprocal of w serves x, y and z; the varyings stay as they are
+    // (the perspective path divides them itself).
+    void project_vertex(ClipVertex& v) const
+    {
+        // w = 1.0, as every orthographic view gives it: the reciprocal is
+        // 1.0 and the products by it leave x, y and z as they are.
+        int32_t x = v.x, y = v.y, z = v.z;
+        if (v.w != kOne) {
+            int32_t const r = recip_16_16(v.w);
+            x = fx_mul(x, r);
+            y = fx_mul(y, r);
+            z = fx_mul(z, r);
+        }
+        v.x = wrap_add(wrap_mul(half_width, x), centre_x) >> 12;
+        v.y = wrap_sub(centre_y, wrap_mul(half_height, y)) >> 12;
+        v.z = wrap_add(depth_centre, fx_mul(z, depth_half_range));
+    }
+
+    // Culls a projected triangle by its winding or hands it to the
+    // rasterizer in the winding whose doubled area is not negative. With y
+    // downwards, cross > 0 means a, b, c run counter-clockwise on the screen.
+    void hand_over(ClipVertex const* a, ClipVertex const* b, ClipVertex const* c)
+    {
+        int32_t const cross = wrap_sub(wrap_mul(wrap_sub(c->y, b->y), wrap_sub(a->x, b->x)),
+                                       wrap_mul(wrap_sub(a->y, b->y), wrap_sub(c->x, b->x)));
+        if (cross > 0) {
+            if (cull_mode != 1)
+                target->draw_triangle(a, b, c);
+        } else if (cull_mode != 2) {
+            target->draw_triangle(c, b, a);
+        }
+    }
+
 private:
     // Fills outcode for every vertex of the batch; returns the planes any of
     // them lies beyond (0: nothing to clip).
@@ -102,6 +140,15 @@ private:
 // order: x <= w, x >= -w, y <= w, y >= -w, z <= w, z >= -w. Each bit is the
 // sign of the 32-bit distance w - x, w + x, ...; on a plane is inside.
 uint8_t clip_outcode(ClipVertex const& v);
+
+// True when the vertex lies inside every plane, its outcode 0: none of the
+// six 32-bit distances has its sign bit set.
+inline bool inside_view(ClipVertex const& v)
+{
+    uint32_t const w = static_cast<uint32_t>(v.w);
+    uint32_t const x = static_cast<uint32_t>(v.x), y = static_cast<uint32_t>(v.y), z = static_cast<uint32_t>(v.z);
+    return static_cast<int32_t>((w - x) | (w + x) | (w - y) | (w + y) | (w - z) | (w + z)) >= 0;
+}
 
 // Installs the per-format draw of format 4T + 2C + L.
 void select_vertex_format(GeometryStage& stage, int format);

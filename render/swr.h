@@ -56,6 +56,9 @@ int32_t swr_gen_lists(int32_t n);
 int32_t swr_begin_list(int32_t n);
 int32_t swr_end_list(int32_t value);
 void swr_call_lists(int32_t first, int32_t count);
+// Frees what lists first .. first + count - 1 hold; their names stay taken
+// and they draw nothing until recorded again.
+void swr_release_lists(int32_t first, int32_t count);
 void swr_draw_list(const DisplayList* list);
 
 // Converts count vertices of float data to 16.16 and draws them at once, or

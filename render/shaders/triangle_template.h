@@ -9,7 +9,9 @@
 
 #include "render/fixed.h"
 #include "render/rasterizer.h"
+#include "render/shaders/affine_span.h"
 #include "render/shaders/pixel_rules.h"
+#include "render/shaders/shader_variant.h"
 #include "render/shaders/span_template.h"
 #include "render/shaders/triangle_setup.h"
 
@@ -46,7 +48,7 @@ inline void vertex_quantities(ClipVertex const& p, int32_t* q)
 
 // Sets up the walk of the edge from u down to l; false when it covers no
 // row (it is then never read).
-inline bool set_up_edge(TriangleEdge& e, ClipVertex const& u, ClipVertex const& l)
+[[gnu::always_inline]] inline bool set_up_edge(EdgeStep& e, ClipVertex const& u, ClipVertex const& l)
 {
     // ceil(y / 16) as floor((y + 15) / 16): the first row whose sample
     // point is at or below the end.
@@ -65,8 +67,12 @@ inline bool set_up_edge(TriangleEdge& e, ClipVertex const& u, ClipVertex const& 
     n = wrap_sub(n, wrap_mul(dx, u.y));
     n = wrap_add(n, wrap_mul(u.x, dy));
     n = wrap_add(n, wrap_sub(d, 1));
-    swr_udivmod(n, d, &e.x, &e.error);
-    swr_udivmod(wrap_mul(16, dx), d, &e.x_step, &e.error_step);
+    FloorQuotient const first = floor_divide(n, d);
+    FloorQuotient const step = floor_divide(wrap_mul(16, dx), d);
+    e.x = first.q;
+    e.error = first.r;
+    e.x_step = step.q;
+    e.error_step = step.r;
     e.denominator = d;
     return true;
 }
@@ -132,90 +138,76 @@ inline void skip_rows(TriangleEdge& e, int32_t k)
     }
 }
 
-// The affine span of one row: the left edge's values, moved to the first
-// visible column, stepped by d_dx after every pixel whatever it did.
-template<typename V>
-inline void affine_span(PixelTarget const& target, int32_t pitch, TriangleEdge const& left,
-                        TriangleEdge const& right, int32_t clip_x0, int32_t clip_x1)
-{
-    using Layout = SlotLayout<V, false>;
-    int32_t const x_start = std::max(left.x, clip_x0);
-    int32_t const x_end = std::min(right.x, clip_x1);
-    if (x_start >= x_end)
-        return;
-    uint32_t const skipped = static_cast<uint32_t>(x_start) - static_cast<uint32_t>(left.x);
-    PlaneGradients const& g = *left.gradients;
-    uint32_t z = 0, dz = 0;
-    if constexpr (V::depth_tested) {
-        z = static_cast<uint32_t>(left.value[0]) + static_cast<uint32_t>(g.d_dx[0]) * skipped;
-        dz = static_cast<uint32_t>(g.d_dx[0]);
-    }
-    constexpr int n = Layout::varyings;
-    uint32_t v[n > 0 ? n : 1] = {};
-    uint32_t dv[n > 0 ? n : 1] = {};
-    for (int i = 0; i < n; ++i) {
-        int const s = Layout::first_varying + i;
-        dv[i] = static_cast<uint32_t>(g.d_dx[s]);
-        v[i] = static_cast<uint32_t>(left.value[s]) + dv[i] * skipped;
-    }
-    int32_t offset = left.row * pitch + x_start;
-    for (int32_t x = x_start; x < x_end; ++x, ++offset) {
-        shade_pixel<V>(target, offset, z, v);
-        z += dz;
-        unrolled<n>([&](int i) { v[i] += dv[i]; });
-    }
-}
-
-template<typename V, bool Perspective>
-void walk_triangle(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area)
-{
-    using Layout = SlotLayout<V, Perspective>;
-
-    // Sort by y; middle_left is 1 for the orders that keep the call's cyclic
-    // order, where the middle vertex lies left of the long edge.
-    int32_t const y0 = p[0]->y, y1 = p[1]->y, y2 = p[2]->y;
+// The vertices in the order (top, middle, bottom); middle_left is 1 for the
+// orders that keep the call's cyclic order, where the middle vertex lies
+// left of the long edge.
+struct SortedByY {
     int top, mid, bottom;
     bool middle_left;
+};
+
+inline SortedByY sort_by_y(ClipVertex const* const p[3])
+{
+    int32_t const y0 = p[0]->y, y1 = p[1]->y, y2 = p[2]->y;
     if (y0 < y1) {
-        if (y0 >= y2) {
-            top = 2, mid = 0, bottom = 1, middle_left = true;
-        } else if (y1 < y2) {
-            top = 0, mid = 1, bottom = 2, middle_left = true;
-        } else {
-            top = 0, mid = 2, bottom = 1, middle_left = false;
-        }
-    } else {
-        if (y1 >= y2) {
-            top = 2, mid = 1, bottom = 0, middle_left = false;
-        } else if (y0 < y2) {
-            top = 1, mid = 0, bottom = 2, middle_left = false;
-        } else {
-            top = 1, mid = 2, bottom = 0, middle_left = true;
-        }
+        if (y0 >= y2)
+            return {2, 0, 1, true};
+        if (y1 < y2)
+            return {0, 1, 2, true};
+        return {0, 2, 1, false};
     }
-    // An edge taller than 2^27 units would overflow its 16 * dy
-    // denominator: no such triangle fits any target, so it is dropped.
-    if (int64_t {p[bottom]->y} - p[top]->y >= (int64_t {1} << 27))
+    if (y1 >= y2)
+        return {2, 1, 0, false};
+    if (y0 < y2)
+        return {1, 0, 2, false};
+    return {1, 2, 0, true};
+}
+
+// The per-pixel gradients of every slot the layout uses, from the slot
+// quantities q of the vertices in call order.
+template<typename Layout>
+inline void plane_gradients(ClipVertex const* const p[3], int32_t const (*q)[kMaxSlots], int32_t area,
+                            PlaneGradients& g)
+{
+    int32_t const inv_area = area_reciprocal(area);
+    int32_t const y20 = wrap_sub(p[2]->y, p[0]->y), y01 = wrap_sub(p[0]->y, p[1]->y);
+    int32_t const x01 = wrap_sub(p[0]->x, p[1]->x), x20 = wrap_sub(p[2]->x, p[0]->x);
+    for_each_slot<Layout>([&](int s) {
+        int32_t const d01 = wrap_sub(q[0][s], q[1][s]);
+        int32_t const d20 = wrap_sub(q[2][s], q[0][s]);
+        g.d_dx[s] = gradient(wide_diff(wide(d01, y20), wide(d20, y01)), inv_area);
+        g.d_dy[s] = gradient(wide_diff(wide(d20, x01), wide(d01, x20)), inv_area);
+    });
+}
+
+// An edge taller than 2^27 units would overflow its 16 * dy denominator: no
+// such triangle fits any target, so it is dropped.
+inline bool too_tall(ClipVertex const& top, ClipVertex const& bottom)
+{
+    return int64_t {bottom.y} - top.y >= (int64_t {1} << 27);
+}
+
+// The perspective path: every drawn row goes to the variant's span member
+// with the two edge records, as its interface has them.
+template<typename V>
+void walk_triangle_perspective(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area)
+{
+    using Layout = SlotLayout<V, true>;
+    SortedByY const order = sort_by_y(p);
+    if (too_tall(*p[order.top], *p[order.bottom]))
         return;
 
     PlaneGradients g;
     int32_t q[3][kMaxSlots];
     if constexpr (Layout::any) {
-        int32_t const inv_area = area_reciprocal(area);
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
-        int32_t const y20 = wrap_sub(p[2]->y, p[0]->y), y01 = wrap_sub(p[0]->y, p[1]->y);
-        int32_t const x01 = wrap_sub(p[0]->x, p[1]->x), x20 = wrap_sub(p[2]->x, p[0]->x);
-        for_each_slot<Layout>([&](int s) {
-            int32_t const d01 = wrap_sub(q[0][s], q[1][s]);
-            int32_t const d20 = wrap_sub(q[2][s], q[0][s]);
-            g.d_dx[s] = gradient(wide_diff(wide(d01, y20), wide(d20, y01)), inv_area);
-            g.d_dy[s] = gradient(wide_diff(wide(d20, x01), wide(d01, x20)), inv_area);
-        });
+        plane_gradients<Layout>(p, q, area, g);
     }
 
     TriangleEdge upper, lower, long_edge;
-    ClipVertex const &pt = *p[top], &pm = *p[mid], &pb = *p[bottom];
+    ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
+    bool const middle_left = order.middle_left;
     if (!set_up_edge(long_edge, pt, pb))
         return;
     bool const has_upper = set_up_edge(upper, pt, pm);
@@ -225,16 +217,14 @@ void walk_triangle(RasterizerSubdivAffine const& r, ClipVertex const* const p[3]
     if constexpr (Layout::any) {
         if (middle_left) {
             if (has_upper)
-                set_up_edge_values<Layout>(upper, pt, q[top], g);
+                set_up_edge_values<Layout>(upper, pt, q[order.top], g);
             if (has_lower)
-                set_up_edge_values<Layout>(lower, pm, q[mid], g);
+                set_up_edge_values<Layout>(lower, pm, q[order.mid], g);
         } else {
-            set_up_edge_values<Layout>(long_edge, pt, q[top], g);
+            set_up_edge_values<Layout>(long_edge, pt, q[order.top], g);
         }
     }
 
-    PixelTarget const target = pixel_target();
-    int32_t const pitch = g_swr.pitch;
     int32_t const clip_x0 = r.clip_x0, clip_x1 = r.clip_x1;
     int32_t const clip_y0 = r.clip_y0, clip_y1 = r.clip_y1;
     int32_t const row_offset = r.row_offset, row_mask = r.row_mask;
@@ -254,12 +244,8 @@ void walk_triangle(RasterizerSubdivAffine const& r, ClipVertex const* const p[3]
             int32_t const row = left.row;
             if (row >= clip_y1)
                 return false;
-            if ((wrap_add(row, row_offset) & row_mask) == 0) {
-                if constexpr (Perspective)
-                    RasterizerSubdivAffine::span_template<V>(&left, &right, clip_x0, clip_x1);
-                else
-                    affine_span<V>(target, pitch, left, right, clip_x0, clip_x1);
-            }
+            if ((wrap_add(row, row_offset) & row_mask) == 0)
+                RasterizerSubdivAffine::span_template<V>(&left, &right, clip_x0, clip_x1);
             step_edge<Layout, true>(left);
             step_edge<Layout, false>(right);
         }
@@ -269,6 +255,223 @@ void walk_triangle(RasterizerSubdivAffine const& r, ClipVertex const* const p[3]
         return;
     if (has_lower)
         walk_half(lower);
+}
+
+// The interpolants of the affine path as planes: on the rows of one left
+// edge, the value at column x of row y is base + d_dx * x + d_dy * y. That
+// is exactly what stepping the edge's value row by row (plus d_dx on every
+// carry) and then along the span gives, the sums being taken modulo 2^32,
+// so the walk carries no values at all, only the edges' columns.
+// The entries: z (depth-tested variants) and, unless the triangle is flat,
+// the varyings, in slot order. s and t are held shifted left by 16 (only
+// their fractions count), their gradients likewise.
+template<typename V, bool Flat>
+struct AffinePlanes {
+    using Span = SpanSetup<V, Flat>;
+    static constexpr int count = Span::count;
+    static constexpr int first_varying = V::depth_tested ? 1 : 0;
+    // The affine slot of entry j: 0 z, 1.. the varyings.
+    static constexpr int slot(int j) { return V::depth_tested ? j : j + 1; }
+    static constexpr int shift(int j) { return V::textured && j >= first_varying && j < first_varying + 2 ? 16 : 0; }
+
+    static void set_gradients(Span& span, PlaneGradients const& g)
+    {
+        unrolled<count>([&](int j) {
+            span.d_dx[j] = static_cast<uint32_t>(g.d_dx[slot(j)]) << shift(j);
+            span.d_dy[j] = static_cast<uint32_t>(g.d_dy[slot(j)]) << shift(j);
+        });
+    }
+
+    // The planes through the values the left edge starts with at its first
+    // pixel (x, row), which come from its upper end u.
+    static void set_up(Span& span, EdgeStep const& e, ClipVertex const& u, int32_t const* q_u,
+                       PlaneGradients const& g)
+    {
+        int32_t const to_x = wrap_sub(wrap_mul(16, e.x), u.x);
+        int32_t const to_row = wrap_sub(wrap_mul(16, e.row), u.y);
+        unrolled<count>([&](int j) {
+            int const s = slot(j);
+            int32_t const along_x = wrap_mul(g.d_dx[s], to_x) >> 4;
+            int32_t const along_y = wrap_mul(g.d_dy[s], to_row) >> 4;
+            uint32_t const value = static_cast<uint32_t>(wrap_add(q_u[s], wrap_add(along_x, along_y))) << shift(j);
+            span.base[j] = value - span.d_dx[j] * static_cast<uint32_t>(e.x) - span.d_dy[j] * static_cast<uint32_t>(e.row);
+        });
+    }
+};
+
+// k rows down at once, exactly as k single steps: the carries are
+// floor((error + k * error_step) / denominator).
+inline void skip_edge_rows(EdgeStep& e, int32_t k)
+{
+    int64_t const total = int64_t {e.error} + int64_t {k} * e.error_step;
+    int64_t const carries = total / e.denominator;
+    e.error = static_cast<int32_t>(total % e.denominator);
+    uint32_t const uk = static_cast<uint32_t>(k);
+    uint32_t const uc = static_cast<uint32_t>(carries);
+    e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + uk * static_cast<uint32_t>(e.x_step) + uc);
+}
+
+// One row down for an edge's column and error held in locals; the error
+// stays in [0, denominator), so the sum fits 32 unsigned bits.
+[[gnu::always_inline]] inline void step_edge_columns(uint32_t& x, uint32_t& error, EdgeStep const& e)
+{
+    x += static_cast<uint32_t>(e.x_step);
+    error += static_cast<uint32_t>(e.error_step);
+    if (error >= static_cast<uint32_t>(e.denominator)) {
+        error -= static_cast<uint32_t>(e.denominator);
+        x += 1;
+    }
+}
+
+// What the rows of one affine triangle share.
+template<typename V, bool Flat>
+struct AffineRows {
+    SpanSetup<V, Flat> span;
+    int32_t clip_x0, clip_x1, clip_y0, clip_y1;
+    int32_t row_offset, row_mask;
+};
+
+// The rows of one half: `rows` rows from `row` down, both edges stepping
+// after every row. False once the rows have passed the clip rectangle.
+template<typename V, bool Flat, bool Inside>
+[[gnu::always_inline]] inline bool walk_affine_half(AffineRows<V, Flat> const& t, int32_t row, int32_t rows,
+                                                    EdgeStep& left, EdgeStep& right)
+{
+    if constexpr (Inside) {
+        // Every row and column of the triangle lies inside the clip
+        // rectangle and no row is masked.
+        uint32_t left_x = static_cast<uint32_t>(left.x), left_error = static_cast<uint32_t>(left.error);
+        uint32_t right_x = static_cast<uint32_t>(right.x), right_error = static_cast<uint32_t>(right.error);
+        for (; rows > 0; --rows, ++row) {
+            if (static_cast<int32_t>(left_x) < static_cast<int32_t>(right_x))
+                fill_affine_span<V, Flat>(t.span, row, static_cast<int32_t>(left_x), static_cast<int32_t>(right_x));
+            step_edge_columns(left_x, left_error, left);
+            step_edge_columns(right_x, right_error, right);
+        }
+        left.x = static_cast<int32_t>(left_x);
+        left.error = static_cast<int32_t>(left_error);
+        right.x = static_cast<int32_t>(right_x);
+        right.error = static_cast<int32_t>(right_error);
+        return true;
+    }
+    if (row < t.clip_y0) {
+        int32_t const k = static_cast<int32_t>(std::min<int64_t>(rows, int64_t {t.clip_y0} - row));
+        skip_edge_rows(left, k);
+        skip_edge_rows(right, k);
+        rows -= k;
+        row += k;
+    }
+    bool const beyond = int64_t {row} + rows > t.clip_y1;
+    if (beyond)
+        rows = std::max(0, t.clip_y1 - row);
+    // The edges' columns and errors in locals for the rows; the errors stay
+    // in [0, denominator), so their sums fit 32 unsigned bits.
+    uint32_t left_x = static_cast<uint32_t>(left.x), left_error = static_cast<uint32_t>(left.error);
+    uint32_t right_x = static_cast<uint32_t>(right.x), right_error = static_cast<uint32_t>(right.error);
+    for (; rows > 0; --rows, ++row) {
+        int32_t const x_start = std::max(static_cast<int32_t>(left_x), t.clip_x0);
+        int32_t const x_end = std::min(static_cast<int32_t>(right_x), t.clip_x1);
+        if (x_start < x_end && (t.row_mask == 0 || (wrap_add(row, t.row_offset) & t.row_mask) == 0))
+            fill_affine_span<V, Flat>(t.span, row, x_start, x_end);
+        step_edge_columns(left_x, left_error, left);
+        step_edge_columns(right_x, right_error, right);
+    }
+    left.x = static_cast<int32_t>(left_x);
+    left.error = static_cast<int32_t>(left_error);
+    right.x = static_cast<int32_t>(right_x);
+    right.error = static_cast<int32_t>(right_error);
+    return !beyond;
+}
+
+// The affine path. A flat triangle (Flat) has no texture and the same
+// varyings at its three corners: its gradients are 0 and every pixel gets
+// the corners' colour, so the varyings are neither set up nor stepped.
+template<typename V, bool Flat, bool Inside>
+void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area)
+{
+    using Layout = SlotLayout<V, false>;
+    using Planes = AffinePlanes<V, Flat>;
+    SortedByY const order = sort_by_y(p);
+    if (too_tall(*p[order.top], *p[order.bottom]))
+        return;
+
+    ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
+    EdgeStep upper, lower, long_edge;
+    if (!set_up_edge(long_edge, pt, pb))
+        return;
+    bool const has_upper = set_up_edge(upper, pt, pm);
+    bool const has_lower = set_up_edge(lower, pm, pb);
+
+    AffineRows<V, Flat> t;
+    t.span.flat_colour = 0;
+    if constexpr (Flat) {
+        uint32_t v[V::num_varyings > 0 ? V::num_varyings : 1] = {};
+        for (int i = 0; i < V::num_varyings; ++i)
+            v[i] = static_cast<uint32_t>(p[0]->varying[i]);
+        t.span.flat_colour = colour_of<V>(0, v);
+    }
+    PlaneGradients g;
+    int32_t q[3][kMaxSlots];
+    if constexpr (Planes::count > 0) {
+        for (int i = 0; i < 3; ++i)
+            vertex_quantities<Layout>(*p[i], q[i]);
+        if constexpr (Flat)
+            plane_gradients<SlotLayout<ShaderVariant<0, 0, 0, 1>, false>>(p, q, area, g);
+        else
+            plane_gradients<Layout>(p, q, area, g);
+        Planes::set_gradients(t.span, g);
+    }
+    t.span.set_target();
+    t.clip_x0 = r.clip_x0;
+    t.clip_x1 = r.clip_x1;
+    t.clip_y0 = r.clip_y0;
+    t.clip_y1 = r.clip_y1;
+    t.row_offset = r.row_offset;
+    t.row_mask = r.row_mask;
+
+    if (order.middle_left) {
+        if (has_upper) {
+            Planes::set_up(t.span, upper, pt, q[order.top], g);
+            if (!walk_affine_half<V, Flat, Inside>(t, upper.row, upper.rows_left, upper, long_edge))
+                return;
+        }
+        if (has_lower) {
+            Planes::set_up(t.span, lower, pm, q[order.mid], g);
+            walk_affine_half<V, Flat, Inside>(t, lower.row, lower.rows_left, lower, long_edge);
+        }
+    } else {
+        Planes::set_up(t.span, long_edge, pt, q[order.top], g);
+        if (has_upper && !walk_affine_half<V, Flat, Inside>(t, upper.row, upper.rows_left, long_edge, upper))
+            return;
+        if (has_lower)
+            walk_affine_half<V, Flat, Inside>(t, lower.row, lower.rows_left, long_edge, lower);
+    }
+}
+
+// True when every varying is the same at the three corners.
+template<typename V>
+inline bool corners_alike(ClipVertex const* const p[3])
+{
+    for (int i = 0; i < V::num_varyings; ++i) {
+        if (p[1]->varying[i] != p[0]->varying[i] || p[2]->varying[i] != p[0]->varying[i])
+            return false;
+    }
+    return true;
+}
+
+template<typename V, bool Inside>
+void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* const p[3], int32_t area)
+{
+    if constexpr (V::textured) {
+        walk_triangle_affine<V, false, Inside>(r, p, area);
+    } else if constexpr (V::num_varyings == 0) {
+        walk_triangle_affine<V, true, Inside>(r, p, area);
+    } else {
+        if (corners_alike<V>(p))
+            walk_triangle_affine<V, true, Inside>(r, p, area);
+        else
+            walk_triangle_affine<V, false, Inside>(r, p, area);
+    }
 }
 
 }  // namespace triangle_detail
@@ -293,9 +496,11 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
 
     ClipVertex const* const p[3] = {p0, p1, p2};
     if (perspective != 0 && area >= min_perspective_area)
-        triangle_detail::walk_triangle<V, true>(*this, p, area);
+        triangle_detail::walk_triangle_perspective<V>(*this, p, area);
+    else if (min_x >= clip_x0 && max_x < clip_x1 && min_y >= clip_y0 && max_y < clip_y1 && row_mask == 0)
+        triangle_detail::walk_triangle_affine<V, true>(*this, p, area);
     else
-        triangle_detail::walk_triangle<V, false>(*this, p, area);
+        triangle_detail::walk_triangle_affine<V, false>(*this, p, area);
 }
 
 }  // namespace swr

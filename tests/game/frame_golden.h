@@ -9,10 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 namespace frame_golden {
 
@@ -31,17 +28,8 @@ inline std::string dump_path(std::string const& dir, uint32_t n)
 inline void expect_dumped_frame_matches(std::string const& dir, uint32_t n, std::string const& name)
 {
     SCOPED_TRACE("frame " + std::to_string(n) + " as " + name);
-    std::ifstream in(dump_path(dir, n), std::ios::binary);
-    ASSERT_TRUE(in) << "frame " << n << " was not dumped";
-    std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 2);
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        // Little-endian pixels, whatever the machine running the test.
-        uint16_t p = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
-        golden_picture::expand_rgb565(p, &rgb[3 * i]);
-    }
-    golden_picture::expect_frame_matches(rgb, width, height, SORVEL_GAME_GOLDEN_DIR "/" + name + ".png");
+    golden_picture::expect_rgb565_dump_matches(dump_path(dir, n), width, height,
+                                               SORVEL_GAME_GOLDEN_DIR "/" + name + ".png");
 }
 
 } // namespace frame_golden

@@ -17,7 +17,7 @@ struct CellQueueFixture : testing::TestWithParam<uint32_t> {
     void SetUp() override
     {
         pool.reserve(16);
-        ASSERT_TRUE(queue.reserve(4, 4, 16));
+        ASSERT_TRUE(queue.reserve(4, 4, 16, pool));
         queue.set_next_insertion_for_testing(GetParam());
     }
     // Queues the node of cell (x, 0) under key f.
@@ -60,7 +60,7 @@ TEST_P(CellQueueFixture, SmallestFirstThenEarliest)
 
 TEST_P(CellQueueFixture, FullListRefusesAndForgetsAReopenedCell)
 {
-    ASSERT_TRUE(queue.reserve(4, 4, 1));
+    ASSERT_TRUE(queue.reserve(4, 4, 1, pool));
     push(0, 1.0f);
     Node* other = pool.allocate();
     *other = Node { nullptr, 1, 0, 2.0f, 0.0f, nullptr };
@@ -74,6 +74,24 @@ TEST_P(CellQueueFixture, FullListRefusesAndForgetsAReopenedCell)
     EXPECT_EQ(queue.node_at(queue.cell_of(0, 0)), nullptr);
     EXPECT_EQ(queue.closed_count(), 0u);
     EXPECT_EQ(queue.open_count(), 1u);
+}
+
+TEST_P(CellQueueFixture, ManyRequeuesLeaveTheOrderOfTheLastKeys)
+{
+    // Every requeue leaves an entry behind; far more of them than the list
+    // has room for makes it sweep those out, more than once.
+    for (int32_t x = 0; x < 4; ++x)
+        push(x, 10.0f);
+    for (int round = 0; round < 200; ++round) {
+        uint32_t const cell = queue.cell_of(round % 4, 0);
+        queue.node_at(cell)->f = static_cast<float>((round * 7) % 5);
+        queue.requeue(cell);
+    }
+    // Last keys: cell 0 (round 196) 2, cell 1 (197) 4, cell 2 (198) 1,
+    // cell 3 (199) 3.
+    EXPECT_EQ(queue.open_count(), 4u);
+    EXPECT_EQ(drain(), (std::vector<int32_t> { 2, 0, 3, 1 }));
+    EXPECT_EQ(queue.closed_count(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(InsertionNumbers, CellQueueFixture, testing::Values(0u, 0xFFFFFFFFu - 3, 0xFFFFFFFFu));

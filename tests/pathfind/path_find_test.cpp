@@ -1,6 +1,7 @@
 // path_find_on_grid: result array shape, routes, and the end code when the
 // result array cannot get storage.
 #include "pathfind/node.h"
+#include "pathfind/cell_queue.h"
 #include "pathfind/path_find.h"
 
 #include <gtest/gtest.h>
@@ -204,11 +205,11 @@ TEST(PathFindOnGrid, OnlyTheFirstTwoDimensionsCount)
 
 TEST(PathFindOnGrid, NodePoolWithoutMemoryFailsTheRequestCleanly)
 {
-    // The pool of a 10 x 1 grid is one block of 10 nodes; nothing else the
-    // call allocates has that size.
+    // The pool of a 10 x 1 grid and its lists are one block; nothing else
+    // the call allocates has that size.
     RtArrayFloat grid = grid_of({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 } });
     RtArrayFloat out = marked();
-    failing_array_bytes = 10 * sizeof(Node);
+    failing_array_bytes = CellQueue::block_bytes(10, 1, 10, 10, true);
     int32_t n = path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0);
     failing_array_bytes = 0;
     EXPECT_EQ(n, 0);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,23 @@ inline void expect_frame_matches(std::vector<uint8_t> const& frame, int width, i
     for (size_t i = 0; i < golden.size(); i += 3)
         differing += std::memcmp(&golden[i], &frame[i], 3) != 0;
     EXPECT_EQ(differing, 0) << "pixels differing from " << path;
+}
+
+// A frame dumped as raw little-endian RGB565 (the host's frame dump) against
+// the PNG at path.
+inline void expect_rgb565_dump_matches(std::string const& dump, int width, int height, std::string const& path)
+{
+    std::ifstream in(dump, std::ios::binary);
+    ASSERT_TRUE(in) << dump << " was not dumped";
+    std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(raw.size(), static_cast<size_t>(width) * height * 2);
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        // Little-endian pixels, whatever the machine running the test.
+        uint16_t p = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+        expand_rgb565(p, &rgb[3 * i]);
+    }
+    expect_frame_matches(rgb, width, height, path);
 }
 
 }  // namespace golden_picture

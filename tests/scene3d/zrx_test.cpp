@@ -1,0 +1,462 @@
+// ZRX object files: the committed fixtures (made by tools/scene3d_fixtures.py)
+// load to the meshes written into them; versions, refusals of damaged data,
+// the text form's tokens, memory names, the normal table, and saving.
+#include "scene_fixture.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+#include "app/file_mem.h"
+#include "scene3d/zrx.h"
+#include "scene3d/zrx_normals.h"
+
+namespace {
+
+std::string fixture(char const* name)
+{
+    return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
+}
+
+// A scratch directory of this test program's own, emptied at the end.
+class ScratchFiles {
+public:
+    ScratchFiles()
+    {
+        char pattern[] = "/tmp/sorvel-zrx-XXXXXX";
+        dir = mkdtemp(pattern);
+    }
+    ~ScratchFiles() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string write(std::string const& name, std::vector<uint8_t> const& bytes) const
+    {
+        std::string const path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    std::string write(std::string const& name, std::string const& text) const
+    {
+        return write(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::string dir;
+};
+
+// Little-endian bytes of a binary file, written field by field.
+struct Bytes {
+    std::vector<uint8_t> b;
+    template<typename T>
+    Bytes& put(T v)
+    {
+        uint8_t raw[sizeof(T)];
+        std::memcpy(raw, &v, sizeof(T));
+        b.insert(b.end(), raw, raw + sizeof(T));
+        return *this;
+    }
+    Bytes& header(double version, int32_t frames, int32_t colours, int32_t texcoords)
+    {
+        return put<uint32_t>(0x00C6B317).put(version).put(frames).put(colours).put(texcoords);
+    }
+};
+
+// One triangle in version 2.0 (or quantised below), with the given fields.
+std::vector<uint8_t> one_triangle(double version, int32_t texcoords = 4, uint8_t normal = 5, uint8_t colour = 1)
+{
+    Bytes f;
+    f.header(version, 1, 2, texcoords).put<uint32_t>(0xFFFFFFFF).put<uint32_t>(0x00FFFFFF);
+    for (int32_t i = 0; i < texcoords; ++i)
+        f.put(0.25f * i).put(0.5f);
+    f.put<int32_t>(4);
+    if (version < 2.0) {
+        for (float v : {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f})
+            f.put(v);
+        for (uint8_t q : {uint8_t {0}, uint8_t {0}, uint8_t {0}, uint8_t {0}, uint8_t {0}})
+            f.put(q);
+        for (int i = 0; i < 3; ++i)
+            f.put<uint8_t>(static_cast<uint8_t>(i)).put<uint8_t>(0).put<uint8_t>(0).put(normal).put(colour);
+    } else {
+        f.put(0.0f).put(0.0f).put(0.0f).put<uint8_t>(0).put<uint8_t>(0);
+        for (int i = 0; i < 3; ++i)
+            f.put(static_cast<float>(i)).put(0.0f).put(0.0f).put(normal).put(colour);
+    }
+    return f.b;
+}
+
+using Zrx = SceneTest;
+
+void expect_vertex(MeshVertex const& v, std::tuple<float, float, float> p, int32_t normal, uint32_t colour,
+                   uint8_t index, float u, float vv, char const* what)
+{
+    EXPECT_EQ(v.x, std::get<0>(p)) << what;
+    EXPECT_EQ(v.y, std::get<1>(p)) << what;
+    EXPECT_EQ(v.z, std::get<2>(p)) << what;
+    float const* n = x3d_zrx_normal(normal);
+    EXPECT_EQ(v.nx, n[0]) << what;
+    EXPECT_EQ(v.ny, n[1]) << what;
+    EXPECT_EQ(v.nz, n[2]) << what;
+    EXPECT_EQ(v.colour, colour) << what;
+    EXPECT_EQ(v.colour_index, index) << what;
+    EXPECT_EQ(v.u, u) << what;
+    EXPECT_EQ(v.v, vv) << what;
+}
+
+TEST(ZrxNormals, TheTableHolds162DistinctUnitVectorsWithTheStatedEntries)
+{
+    auto const& t = x3d_zrx_normals();
+    EXPECT_EQ(std::make_tuple(t[0][0], t[0][1], t[0][2]), std::make_tuple(-0.525731f, 0.0f, 0.850651f));
+    EXPECT_EQ(std::make_tuple(t[5][0], t[5][1], t[5][2]), std::make_tuple(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(std::make_tuple(t[161][0], t[161][1], t[161][2]), std::make_tuple(-0.688191f, -0.587785f, -0.425325f));
+    std::set<std::tuple<float, float, float>> seen;
+    for (int i = 0; i < 162; ++i) {
+        double const l = std::sqrt(double {t[i][0]} * t[i][0] + double {t[i][1]} * t[i][1] + double {t[i][2]} * t[i][2]);
+        EXPECT_NEAR(l, 1.0, 2e-6) << i;
+        seen.insert({t[i][0], t[i][1], t[i][2]});
+    }
+    EXPECT_EQ(seen.size(), 162u);
+    // The set is a geodesic sphere: every direction's opposite is in it.
+    for (int i = 0; i < 162; ++i)
+        EXPECT_EQ(seen.count({-t[i][0] + 0.0f, -t[i][1] + 0.0f, -t[i][2] + 0.0f}), 1u) << i;
+}
+
+TEST(ZrxNormals, AWrittenNormalIsTheNearestTableEntry)
+{
+    for (int i : {0, 5, 77, 161})
+        EXPECT_EQ(x3d_zrx_normal_index(x3d_zrx_normal(i)[0], x3d_zrx_normal(i)[1], x3d_zrx_normal(i)[2]), i);
+    EXPECT_EQ(x3d_zrx_normal_index(0, 0, 0), 0);
+    EXPECT_EQ(x3d_zrx_normal_index(0, 0, 2), 5) << "normalised first";
+    EXPECT_EQ(x3d_zrx_normal_index(0.01f, 0.02f, 0.99f), 5);
+}
+
+TEST_F(Zrx, BinaryVersion2LoadsEveryFieldOfEveryFrame)
+{
+    MeshObjectX m;
+    ASSERT_EQ(x3d_load_zrx(&m, fixture("quad_v2.zrx").c_str()), 1);
+    ASSERT_EQ(m.frames.count, 2);
+    ASSERT_EQ(m.colours.count, 4);
+    EXPECT_EQ(m.colours[0], 0xFFFFFFFEu);
+    EXPECT_EQ(m.colours[3], 0xFFFFFFFCu);
+    EXPECT_EQ(m.normals_done, 1);
+    for (int f = 0; f < 2; ++f) {
+        DynArray<MeshVertex> const& raw = m.frames[f].raw;
+        ASSERT_EQ(raw.count, 5);
+        EXPECT_EQ(m.frames[f].triangles.count, 0);
+        float const z = static_cast<float>(f);
+        expect_vertex(raw[0], {0, 0, 0}, 0, 0xFFFFFFFE, 0, 0.0f, 0.0f, "marker");
+        expect_vertex(raw[1], {0, 0, z}, 5, 0x000000FF, 1, 0.0f, -0.25f, "red");
+        expect_vertex(raw[2], {1, 0, z}, 5, 0x0000FF00, 2, 1.0f, -0.25f, "green");
+        expect_vertex(raw[3], {0, 1, z}, 5, 0x000000FF, 1, 0.0f, -1.0f, "red again");
+        expect_vertex(raw[4], {1, 1, z}, 0, 0xFFFFFFFC, 3, 1.0f, -1.0f, "white corner");
+        EXPECT_EQ(raw[1].r, 1.0f);
+        EXPECT_EQ(raw[1].g, 0.0f);
+        EXPECT_EQ(raw[2].g, 1.0f);
+        EXPECT_EQ(raw[4].b, 1.0f);
+    }
+    // Loaded into a slot it compiles: a strip of two triangles per frame.
+    ASSERT_EQ(scene->load_object(fixture("quad_v2.zrx").c_str(), 3), 1);
+    EXPECT_EQ(scene->objects[3].in_use, 1);
+    EXPECT_EQ(frame0(3).triangles.count, 6);
+    EXPECT_EQ(mesh(3).frames[1].triangles.count, 6);
+    EXPECT_EQ(mesh(3).list_ids.count, 2);
+    EXPECT_FLOAT_EQ(frame0(3).centre[0], 0.5f);
+}
+
+TEST_F(Zrx, QuantisedVersionsPlaceCornersByOffsetAndScaleAndTurnVOver)
+{
+    MeshObjectX m;
+    ASSERT_EQ(x3d_load_zrx(&m, fixture("fan_v102.zrx").c_str()), 1);
+    ASSERT_EQ(m.frames.count, 1);
+    DynArray<MeshVertex> const& raw = m.frames[0].raw;
+    ASSERT_EQ(raw.count, 5);
+    expect_vertex(raw[0], {0, 0, 0}, 0, 0xFFFFFFFD, 0, 0.0f, -0.0f, "fan marker");
+    expect_vertex(raw[1], {127.5f, 0, 0}, 5, 0x00FF0000, 1, 0.5f, -0.25f, "qx 255 at scale 0.5");
+    expect_vertex(raw[3], {0, 2, 0}, 5, 0x00FF0000, 1, 0.0f, -1.0f, "qy 4");
+    expect_vertex(raw[4], {1, 2, 3}, 161, 0x00FF0000, 1, 0.25f, -0.75f, "last");
+    EXPECT_EQ(raw[4].b, 1.0f);
+    EXPECT_EQ(raw[4].r, 0.0f);
+
+    ScratchFiles files;
+    MeshObjectX q;
+    ASSERT_EQ(x3d_load_zrx(&q, files.write("v15.zrx", one_triangle(1.5)).c_str()), 1);
+    EXPECT_EQ(q.frames[0].raw[2].x, 1.0f);
+    EXPECT_EQ(q.frames[0].raw[2].v, -0.5f);
+    ASSERT_EQ(x3d_load_zrx(&q, files.write("v2.zrx", one_triangle(2.0)).c_str()), 1);
+    EXPECT_EQ(q.frames[0].raw[2].v, 0.5f) << "2.0 keeps v as stored";
+}
+
+TEST_F(Zrx, VersionsOutsideOnePointZeroTwoToTwoAreRefused)
+{
+    ScratchFiles files;
+    for (double version : {1.0, 2.0000001, 1.0199999, std::nan(""), 1e300, -2.0}) {
+        std::string const path = files.write("v.zrx", one_triangle(version));
+        MeshObjectX m;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(x3d_load_zrx(&m, path.c_str()), 0) << version;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrong .zrx version.\n# read error\n" + path + "\n") << version;
+        EXPECT_EQ(m.frames.count, 0);
+        EXPECT_EQ(m.colours.count, 0);
+    }
+}
+
+TEST_F(Zrx, DamagedBinaryDataIsAReadErrorNeverAnOverrun)
+{
+    auto with = [](auto change) {
+        std::vector<uint8_t> b = one_triangle(2.0);
+        change(b);
+        return b;
+    };
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); };
+    // Offsets: counts at 12, 16, 20; colours at 24; texcoords at 32; the
+    // frame's count at 64, its entries from 68, 14 bytes each.
+    struct Case {
+        char const* what;
+        std::vector<uint8_t> bytes;
+    } const cases[] = {
+        {"negative frame count", with([&](auto& b) { put32(b, 12, -1); })},
+        {"frame count past the data", with([&](auto& b) { put32(b, 12, 1000); })},
+        {"colour count past the data", with([&](auto& b) { put32(b, 16, 0x7FFFFFFF); })},
+        {"negative colour count", with([&](auto& b) { put32(b, 16, -5); })},
+        {"texture coordinates past the data", with([&](auto& b) { put32(b, 20, 0x10000000); })},
+        {"vertex count past the data", with([&](auto& b) { put32(b, 64, 0x40000000); })},
+        {"negative vertex count", with([&](auto& b) { put32(b, 64, -1); })},
+        {"more vertices than texture coordinates", one_triangle(2.0, 3)},
+        {"normal index 162", one_triangle(2.0, 4, 162)},
+        {"colour index 2 of 2", one_triangle(2.0, 4, 5, 2)},
+        {"quantised normal index 255", one_triangle(1.5, 4, 255)},
+        {"cut in the last vertex", with([](auto& b) { b.resize(b.size() - 3); })},
+        {"cut before a frame's count", with([](auto& b) { b.resize(66); })},
+        {"cut in the version", with([](auto& b) { b.resize(9); })},
+    };
+    ScratchFiles files;
+    for (Case const& c : cases) {
+        std::string const path = files.write("bad.zrx", c.bytes);
+        MeshObjectX m;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(x3d_load_zrx(&m, path.c_str()), 0) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "# read error\n" + path + "\n") << c.what;
+        EXPECT_EQ(m.frames.count, 0) << c.what;
+        EXPECT_EQ(m.frames.data, nullptr) << c.what;
+    }
+}
+
+TEST_F(Zrx, AnEmptyHeaderIsAMeshWithoutFramesThatNoSlotTakes)
+{
+    ScratchFiles files;
+    Bytes f;
+    f.header(2.0, 0, 0, 0);
+    ASSERT_EQ(f.b.size(), 24u);
+    std::string const path = files.write("empty.zrx", f.b);
+    MeshObjectX m;
+    EXPECT_EQ(x3d_load_zrx(&m, path.c_str()), 1);
+    EXPECT_EQ(m.frames.count, 0);
+    EXPECT_EQ(scene->load_object(path.c_str(), 0), 0);
+    EXPECT_EQ(scene->objects[0].in_use, 0);
+    EXPECT_EQ(scene->objects[0].submeshes.count, 1);
+
+    // Shorter than the magic number, or empty: the text reader refuses it.
+    for (std::vector<uint8_t> bytes : {std::vector<uint8_t> {}, std::vector<uint8_t> {0x17, 0xB3}}) {
+        std::string const p = files.write("short.zrx", bytes);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(x3d_load_zrx(&m, p.c_str()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "# read error\n" + p + "\n");
+    }
+}
+
+TEST_F(Zrx, TextFormBuildsAFanPerPolygonInEveryFrame)
+{
+    MeshObjectX m;
+    ASSERT_EQ(x3d_load_zrx(&m, fixture("shapes_v11.zrx").c_str()), 1);
+    EXPECT_EQ(m.normals_done, 0);
+    ASSERT_EQ(m.frames.count, 2);
+    ASSERT_EQ(m.colours.count, 3);
+    EXPECT_EQ(m.colours[0], 0xFFFFFFFDu);
+    EXPECT_EQ(m.colours[1], 0x000000FFu);
+    EXPECT_EQ(m.colours[2], 0x00008000u) << "blue 256 keeps its low byte 0";
+    for (int f = 0; f < 2; ++f) {
+        DynArray<MeshVertex> const& raw = m.frames[f].raw;
+        ASSERT_EQ(raw.count, 9);
+        float const z = 5.0f * f;
+        EXPECT_EQ(raw[0].colour, 0xFFFFFFFDu);
+        // Triangle: corners (vertex, texcoord) (0, 0) (1, 1) (2, 0).
+        EXPECT_EQ(std::make_tuple(raw[1].x, raw[1].y, raw[1].z, raw[1].u, raw[1].v), std::make_tuple(0.0f, 0.0f, z, 0.0f, -0.0f));
+        EXPECT_EQ(std::make_tuple(raw[2].x, raw[2].u, raw[2].v, raw[2].nz), std::make_tuple(2.0f, 1.0f, -0.5f, 1.0f));
+        EXPECT_EQ(raw[3].y, 2.0f);
+        EXPECT_EQ(raw[1].colour, 0x000000FFu);
+        EXPECT_EQ(raw[1].r, 1.0f);
+        EXPECT_EQ(raw[1].colour_index, 1);
+        // Quad: corners (0, 1) (1, 1) (3, 0) (2, 1), green 128.
+        EXPECT_EQ(raw[4].colour, 0xFFFFFFFDu);
+        EXPECT_EQ(std::make_tuple(raw[7].x, raw[7].y, raw[7].nz), std::make_tuple(2.0f, 2.0f, -1.0f));
+        EXPECT_EQ(raw[8].v, -0.5f);
+        EXPECT_EQ(raw[5].g, 128.0f / 255.0f);
+        EXPECT_EQ(raw[5].colour_index, 2);
+    }
+    ASSERT_EQ(scene->load_object(fixture("shapes_v11.zrx").c_str(), 1), 1);
+    EXPECT_EQ(frame0(1).triangles.count, 3 * 3) << "one triangle and a quad's two";
+}
+
+TEST_F(Zrx, TextVersionOneZeroHasNoNormalsAndNoTextureCoordinates)
+{
+    MeshObjectX m;
+    ASSERT_EQ(x3d_load_zrx(&m, fixture("triangle_v10.zrx").c_str()), 1);
+    DynArray<MeshVertex> const& raw = m.frames[0].raw;
+    ASSERT_EQ(raw.count, 4);
+    EXPECT_EQ(raw[2].colour, 0x001E140Au);
+    EXPECT_EQ(std::make_tuple(raw[2].x, raw[2].y, raw[2].u, raw[2].v), std::make_tuple(1.0f, 0.0f, 0.0f, 0.0f))
+        << "texcoord index 7 is ignored without coordinates";
+    EXPECT_EQ(std::make_tuple(raw[3].nx, raw[3].ny, raw[3].nz), std::make_tuple(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(Zrx, TextTokensCountsAndCommentsFollowTheForm)
+{
+    std::string const comment600 = "#" + std::string(512, 'x') + " 1 0 ";
+    struct Case {
+        char const* what;
+        std::string text;
+        int32_t result;
+        int32_t frames;
+        int32_t raw;  // of frame 0
+    } const cases[] = {
+        {"counts of 3.9 read 3", "ZRXA 1.0 0 1 0 0 0 3.9 0 0 1 0 2 0 1 3 0 0 0 1 0 0 0 1 0", 1, 1, 4},
+        {"-1 reads none", "ZRXA 1.0 -1 1 0 0 0 3 0 0 1 0 2 0 1 3 0 0 0 1 0 0 0 1 0", 1, 1, 4},
+        {"version 1.2", "ZRXA 1.2 0 0 0", 0, 0, 0},
+        {"no tag", "ZRXB 1.0 0 0 0", 0, 0, 0},
+        {"the tag followed by a comment", "ZRXA#x\n1.0 0 0 1 0", 1, 1, 0},
+        {"a number followed by a comment", "ZRXA 1.0#c\n0 0 1 0", 1, 1, 0},
+        {"tabs and carriage returns", "ZRXA\t1.0\r\n\r\n0\t0\t1\r\n0", 1, 1, 0},
+        {"a long comment line goes on after 512", "ZRXA 1.0 0 0 " + comment600 + "\n", 1, 1, 0},
+        {"data ending in the polygons", "ZRXA 1.0 0 2 255 0 0 3 0 0 1 0 2 0 0 0", 1, 0, 0},
+        {"nan as a count", "ZRXA 1.0 nan", 0, 0, 0},
+        {"inf as a count", "ZRXA 1.0 0 inf", 0, 0, 0},
+        {"a count beyond the data", "ZRXA 1.0 0 0 100000", 0, 0, 0},
+        {"nan version", "ZRXA nan 0 0 0", 0, 0, 0},
+        {"vertex index outside the frame", "ZRXA 1.0 0 1 0 0 0 3 0 0 1 0 5 0 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0},
+        {"texcoord index outside", "ZRXA 1.0 1 0 0 1 0 0 0 3 0 0 1 0 2 3 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0},
+        {"huge index", "ZRXA 1.0 0 1 0 0 0 3 0 0 1 0 1e20 0 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0},
+        {"a token longer than 1023", "ZRXA 1.0 " + std::string(2000, '1'), 0, 0, 0},
+    };
+    ScratchFiles files;
+    for (Case const& c : cases) {
+        std::string const path = files.write("t.zrx", c.text);
+        MeshObjectX m;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(x3d_load_zrx(&m, path.c_str()), c.result) << c.what;
+        std::string const out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.result ? "" : "# read error\n" + path + "\n") << c.what;
+        EXPECT_EQ(m.frames.count, c.frames) << c.what;
+        if (c.frames > 0) {
+            EXPECT_EQ(m.frames[0].raw.count, c.raw) << c.what;
+        }
+    }
+}
+
+TEST_F(Zrx, MemoryNamesReadTheBlockLikeAFile)
+{
+    for (char const* name : {"quad_v2.zrx", "shapes_v11.zrx"}) {
+        std::ifstream in(fixture(name), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        uint8_t* block = new uint8_t[bytes.size()];
+        std::memcpy(block, bytes.data(), bytes.size());
+        uint32_t const handle = file_mem_publish(block, static_cast<int32_t>(bytes.size()));
+        char memory_name[32];
+        file_mem_make_name(memory_name, static_cast<int32_t>(bytes.size()), handle);
+        MeshObjectX from_file, from_memory;
+        ASSERT_EQ(x3d_load_zrx(&from_file, fixture(name).c_str()), 1);
+        ASSERT_EQ(x3d_load_zrx(&from_memory, memory_name), 1) << name;
+        ASSERT_EQ(from_memory.frames.count, from_file.frames.count);
+        for (int32_t f = 0; f < from_file.frames.count; ++f) {
+            ASSERT_EQ(from_memory.frames[f].raw.count, from_file.frames[f].raw.count);
+            EXPECT_EQ(std::memcmp(from_memory.frames[f].raw.data, from_file.frames[f].raw.data,
+                                  sizeof(MeshVertex) * from_file.frames[f].raw.count), 0);
+        }
+        EXPECT_EQ(std::memcmp(block, bytes.data(), bytes.size()), 0) << "the block is not changed";
+        file_mem_withdraw(handle);
+    }
+}
+
+TEST_F(Zrx, SavingAndLoadingBackKeepsTheMeshWithNormalsSnapped)
+{
+    scene->begin_object(0, 1);
+    for (int i = 0; i < 6; ++i)
+        scene->add_vertex(static_cast<float>(i), static_cast<float>(i % 2), 0.1f * i * i, 0.1f * i, 0.2f * i,
+                          i < 3 ? 0x00123456u : 0x00654321u);
+    scene->end_object();
+    ScratchFiles files;
+    std::string const path = files.dir + "/saved.zrx";
+    EXPECT_EQ(scene->save_object(path.c_str(), 0), 1);
+    ASSERT_EQ(scene->load_object(path.c_str(), 1), 1);
+    MeshObjectX const& a = mesh(0);
+    MeshObjectX const& b = mesh(1);
+    ASSERT_EQ(b.frames.count, 1);
+    ASSERT_EQ(b.colours.count, a.colours.count);
+    for (int32_t i = 0; i < a.colours.count; ++i)
+        EXPECT_EQ(b.colours[i], a.colours[i]);
+    ASSERT_EQ(b.frames[0].raw.count, 7);
+    for (int32_t i = 0; i < 7; ++i) {
+        MeshVertex const& v = a.frames[0].raw[i];
+        MeshVertex const& w = b.frames[0].raw[i];
+        EXPECT_EQ(std::make_tuple(w.x, w.y, w.z, w.u, w.v, w.colour_index, w.colour),
+                  std::make_tuple(v.x, v.y, v.z, v.u, v.v, v.colour_index, v.colour)) << i;
+        float const* snapped = x3d_zrx_normal(x3d_zrx_normal_index(v.nx, v.ny, v.nz));
+        EXPECT_EQ(std::make_tuple(w.nx, w.ny, w.nz), std::make_tuple(snapped[0], snapped[1], snapped[2])) << i;
+    }
+    EXPECT_EQ(b.frames[0].triangles.count, a.frames[0].triangles.count);
+}
+
+TEST_F(Zrx, AFrameLongerThanFrameZeroIsSavedWithTextureCoordinatesForAllItsVertices)
+{
+    MeshObjectX m;
+    m.colours.append(0xFFFFFFFF);
+    m.colours.append(0x10);
+    for (int32_t n : {4, 7}) {
+        m.frames.append(MeshFrame());
+        DynArray<MeshVertex>& raw = m.frames[m.frames.count - 1].raw;
+        for (int32_t i = 0; i < n; ++i) {
+            MeshVertex v = x3d_vertex_of_colour(i == 0 ? 0xFFFFFFFF : 0x10);
+            v.colour_index = i == 0 ? 0 : 1;
+            v.x = static_cast<float>(i);
+            v.u = 0.5f * i;
+            raw.append(v);
+        }
+    }
+    ScratchFiles files;
+    std::string const path = files.dir + "/frames.zrx";
+    ASSERT_EQ(x3d_save_zrx(&m, path.c_str()), 1);
+    MeshObjectX back;
+    ASSERT_EQ(x3d_load_zrx(&back, path.c_str()), 1);
+    ASSERT_EQ(back.frames[1].raw.count, 7);
+    EXPECT_EQ(back.frames[1].raw[6].u, 3.0f);
+    EXPECT_EQ(back.frames[0].raw[3].u, 1.5f);
+}
+
+TEST_F(Zrx, SavingToAMemoryNameOrWithoutFramesTouchesNoFileAndAFailedSaveKeepsTheOldFile)
+{
+    ScratchFiles files;
+    std::string const existing = files.write("keep.zrx", std::string("old content"));
+    MeshObjectX empty;
+    EXPECT_EQ(x3d_save_zrx(&empty, existing.c_str()), 0);
+    build(0, 1, {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}});
+    char memory_name[32];
+    uint8_t* block = new uint8_t[4] {1, 2, 3, 4};
+    uint32_t const handle = file_mem_publish(block, 4);
+    file_mem_make_name(memory_name, 4, handle);
+    EXPECT_EQ(x3d_save_zrx(&mesh(0), memory_name), 0);
+    file_mem_withdraw(handle);
+    std::ifstream in(existing);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old content");
+
+    std::string const nowhere = files.dir + "/no/such/dir/x.zrx";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(x3d_save_zrx(&mesh(0), nowhere.c_str()), 0);
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("can't write to file: " + nowhere + "\n"), std::string::npos) << out;
+    // A slot without a mesh saves nothing and still answers 1.
+    EXPECT_EQ(scene->save_object((files.dir + "/none.zrx").c_str(), 5), 1);
+    EXPECT_NE(access((files.dir + "/none.zrx").c_str(), F_OK), 0);
+    EXPECT_EQ(scene->save_object((files.dir + "/none.zrx").c_str(), -3), 1);
+}
+
+}  // namespace
