@@ -2,35 +2,33 @@
 // long-lived object in its order, the program path and directory.
 #include "app/app.h"
 
+#include "app/clock.h"
 #include "app/end.h"
 #include "app/file_pack.h"
 #include "app/startup_links.h"
-#include "app/sys.h"
 #include "app/thread.h"
 #include "audio/sound.h"
 #include "core/num_math.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
-#include "game/game.h"
 #include "gfx2d/graphics_context.h"
 #include "input/gpio_pad.h"
 #include "net/net_game.h"
-#include "platform/host/host.h"
+#include "platform/platform.h"
 #include "scene3d/halcyon3d.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-AppOptions app_options;
 RtString app_title;
 
 namespace {
 
 bool init_succeeded = false;
+int32_t (*game_main_program)() = nullptr;
+RtString (*game_stamp)() = nullptr;
 
 // Copies text into out when it fits with its NUL.
 bool copy_fitting(char* out, size_t capacity, char const* text)
@@ -44,13 +42,24 @@ bool copy_fitting(char* out, size_t capacity, char const* text)
 
 } // namespace
 
+void app_set_game(int32_t (*main)(), RtString (*build_stamp)())
+{
+    game_main_program = main;
+    game_stamp = build_stamp;
+}
+
+RtString app_game_build_stamp()
+{
+    return game_stamp ? game_stamp() : RtString();
+}
+
 void app_program_path(char* text, size_t capacity)
 {
     if (capacity == 0)
         return;
     text[0] = '\0';
-    if (char const* override_path = host_program_path_override()) {
-        if (copy_fitting(text, capacity, override_path))
+    if (char const* known_path = platform_ops().program_path()) {
+        if (copy_fitting(text, capacity, known_path))
             return;
     }
     char link[256];
@@ -99,11 +108,12 @@ int32_t app_init(void* opaque, int32_t, char const*, int32_t, char const* title)
 {
     // The SD card's stand-in exists before anything can be extracted to it,
     // and outlives the exit handler that removes the extracts.
-    file_pack_set_temp_dir(host_sd_dir());
+    file_pack_set_temp_dir(platform_ops().sd_card_dir());
     app_register_io_exit_handlers();
 
-    host_console_command("clear");
+    platform_ops().console_command("clear");
     app_install_end();
+    app_set_frame_sequence(app_frame);
     sys_init_timer();
 
     std::puts("Init GFX");
@@ -133,9 +143,7 @@ int32_t app_init(void* opaque, int32_t, char const*, int32_t, char const* title)
     else
         gfx_context->set_fullscreen_off();
     inp_pad->open(app_options.grab_input ? 1 : 0, 0);
-    SDL_WM_SetCaption(title, "");
-    if (app_options.grab_input)
-        SDL_WM_GrabInput(SDL_GRAB_ON);
+    platform_ops().window_open(title, app_options.grab_input);
     app_startup_select_font_index(0);
 
     char program_path[1024];
@@ -158,7 +166,7 @@ int32_t app_init(void* opaque, int32_t, char const*, int32_t, char const* title)
     inp_pad->pointer_shown = static_cast<uint32_t>(app_options.grab_input) <= 1 ? 1 - app_options.grab_input : 0;
     sys_clock = { now, now, now };
 
-    host_console_command("killall -9 gp2xmenu");
+    platform_ops().console_command("killall -9 gp2xmenu");
     std::puts("Init Finalized");
     init_succeeded = true;
     return 0;
@@ -168,7 +176,7 @@ int32_t app_run(void* opaque, int32_t a, char const* command_line, int32_t b)
 {
     txt_command_line.assign_text(command_line);
     app_options = AppOptions { 320, 240, 1, 60, 0, 0, 0 };
-    app_options.debug = host_debug_override(app_options.debug);
+    app_options.debug = platform_ops().debug_option(app_options.debug);
     app_init(opaque, a, command_line, b, "Sorvel");
     if (!init_succeeded) {
         // Without a screen nothing that follows can work: end here, with the
@@ -179,7 +187,7 @@ int32_t app_run(void* opaque, int32_t a, char const* command_line, int32_t b)
     app_end_report.line_at_end = 0.0f;
     app_end_report.current_line = 0.0f;
     app_end_report.code = 0.0f;
-    int32_t result = game_main();
+    int32_t result = game_main_program ? game_main_program() : 0;
     app_end();
     return result;
 }

@@ -2,30 +2,20 @@
 // per-frame call and the release of the long-lived objects.
 #pragma once
 
+#include "app/frame.h"
+#include "app/options.h"
+
 #include <cstddef>
 #include <cstdint>
 
-class OpenGLHalcyon;
 struct NetGame;
 class RtString;
 
-// Written once by app_run before app_init.
-struct AppOptions {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t fullscreen = 0;
-    int32_t frame_rate = 0;
-    int32_t video_flag = 0;
-    int32_t debug = 0;
-    int32_t grab_input = 0;
-};
-extern AppOptions app_options;
-
 // The long-lived objects: null before app_init and after app_shutdown (the
-// scene object is never released). The pad, the sound system and slot table,
-// the two packs and the scene object are declared with their types
-// (input/gpio_pad.h, audio/sound.h, app/file_pack.h, scene3d/halcyon3d.h).
-extern OpenGLHalcyon* gfx_context;
+// scene object is never released). The graphics context, the pad, the sound
+// system and slot table, the two packs and the scene object are declared
+// with their types (gfx2d/graphics_context.h, input/gpio_pad.h,
+// audio/sound.h, app/file_pack.h, scene3d/halcyon3d.h).
 extern NetGame* net_game;
 
 extern RtString app_title;
@@ -35,11 +25,16 @@ int32_t app_run(void* opaque, int32_t, char const* command_line, int32_t);
 // app_run then ends the program with status 1.
 int32_t app_init(void* opaque, int32_t, char const* command_line, int32_t, char const* title);
 
-// Ends one frame; may not return (program end).
-void app_present_frame();
-void app_set_exit_combo(float on);
-// 1 while the exit combination is on; the waits that poll the pad themselves honour it.
-int32_t app_exit_combo_enabled();
+// The program's game, handed over by main before app_run: app_run runs its
+// main program, and the system-information key "COMPILED" answers its build
+// stamp. The application frame itself does not link a game.
+void app_set_game(int32_t (*main)(), RtString (*build_stamp)());
+// The game's build stamp; empty while no game is set.
+RtString app_game_build_stamp();
+// The application's frame, which app_init installs behind app_present_frame:
+// frame stamps, the pad, the exit combination, the present and its wait,
+// and the reset of the per-frame drawing state.
+void app_frame();
 // Releases the long-lived objects; safe to call more than once.
 void app_shutdown();
 // Releases everything and replaces the process with the program at `path`;

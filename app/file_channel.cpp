@@ -8,6 +8,7 @@
 #include "app/end.h"
 #include "app/file_pack.h"
 #include "core/num_text.h"
+#include "platform/platform.h"
 
 FileStream file_channels[file_channel_count];
 
@@ -95,6 +96,7 @@ int32_t file_channel_open(int32_t channel, const RtString& name, int32_t mode)
 void file_close(int32_t channel)
 {
     file_stream_close(channel_at(channel));
+    platform_ops().sync_after_write();
 }
 
 void file_close_all()

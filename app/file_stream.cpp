@@ -10,6 +10,8 @@
 #include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,21 +127,69 @@ std::string write_target(const char* name, std::string* remove_after)
     return name;
 }
 
+// Whole-file writes go through a temporary file beside the target whose name
+// is fixed by the target's name, so a save killed halfway leaves a file that
+// the next save of that target takes over instead of one more file. The
+// writer holds a lock on it until it has been renamed over the target or
+// removed; a second writer of the same target (another channel, another
+// process) takes the next name. Only the lock holder renames or removes it.
+constexpr int temp_names_per_target = 16;
+
+std::string temp_name(const std::string& dir, const std::string& component, int index)
+{
+    // FNV-1a: a short name for any component, the same on every run.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : component)
+        hash = (hash ^ c) * 1099511628211ull;
+    char name[48];
+    std::snprintf(name, sizeof name, ".sorvel-write-%016llx", static_cast<unsigned long long>(hash));
+    std::string path = dir + name;
+    if (index > 0)
+        path += "." + std::to_string(index);
+    return path;
+}
+
+// Opens and locks the temporary file at path: -1 when another writer holds
+// it or it is not a plain file of its own (a link, a directory, a file with
+// a second name), which is then left alone.
+int lock_temp(const std::string& path, mode_t mode)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    struct stat held, named;
+    // The name must still be the file locked: a writer that held it may have
+    // renamed it over its target just before the lock came free.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1
+        || lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
+        close(fd);
+        return -1;
+    }
+    if (ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    fchmod(fd, mode);
+    return fd;
+}
+
 FILE* open_temp_beside(const std::string& target, mode_t mode, std::string* temp)
 {
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    *temp = dir + ".sorvel-write-XXXXXX";
-    int fd = mkstemp(&(*temp)[0]);
-    if (fd < 0)
-        return nullptr;
-    fchmod(fd, mode);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
+    std::string component = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int index = 0; index < temp_names_per_target; ++index) {
+        *temp = temp_name(dir, component, index);
+        int fd = lock_temp(*temp, mode);
+        if (fd < 0)
+            continue;
+        if (FILE* f = fdopen(fd, "wb"))
+            return f;
         unlink(temp->c_str());
+        close(fd);
+        return nullptr;
     }
-    return f;
+    return nullptr;
 }
 
 // Closes the file of a stream opened for writing; true when the data reached
@@ -151,18 +201,17 @@ bool close_file(FileStream& s, bool commit)
     bool ok = true;
     if (s.pending) {
         FileStreamPendingWrite& w = *s.pending;
+        // Renamed or removed while its lock is still held (closing drops it).
         ok = commit && !w.failed && std::fflush(s.file) == 0 && !std::ferror(s.file);
-        ok = std::fclose(s.file) == 0 && ok;
         if (ok && std::rename(w.temp.c_str(), w.target.c_str()) != 0)
             ok = false;
-        if (ok) {
-            if (!w.remove_after.empty())
-                unlink(w.remove_after.c_str());
-        } else {
+        if (!ok)
             std::remove(w.temp.c_str());
-            if (commit && !w.failed)
-                print_cant_write(w.target.c_str());
-        }
+        if (ok && !w.remove_after.empty())
+            unlink(w.remove_after.c_str());
+        ok = std::fclose(s.file) == 0 && ok;
+        if (!ok && commit && !w.failed)
+            print_cant_write(w.target.c_str());
         delete s.pending;
         s.pending = nullptr;
     } else {

@@ -3,14 +3,17 @@
 // runtime's one IniFile with its write-back.
 #include "app/ini_file.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "app/file_pack.h"
 #include "app/file_stream.h"
 #include "core/ascii_case.h"
+#include "platform/platform.h"
 
 IniFile file_ini;
 
@@ -46,9 +49,64 @@ void take_storage(DynArray<IniEntry>& to, DynArray<IniEntry>& from)
     std::swap(to.first_capacity, from.first_capacity);
 }
 
-// One line of the file into the working section. Header names and keys end
-// at the first blank or '='; a header name also loses one ']' that ends it.
-void parse_line(char* line, IniSection& working, DynArray<IniSection>& sections)
+// The count at the last growth of a DynArray with these steps as n elements
+// are appended one by one: resizing an empty one to it gives, in one
+// allocation, the capacity those appends leave.
+int32_t last_growth_request(int32_t n, int32_t first_capacity, int32_t grow_step)
+{
+    int64_t capacity = 0, request = 0;
+    for (int64_t count = 0; count < n; ++count) {
+        if (count + 1 < capacity)
+            continue;
+        request = count + 1;
+        capacity = request <= first_capacity ? first_capacity : grow_step * (request / grow_step + 1);
+    }
+    return int32_t(request);
+}
+
+// The reader's state: the working section (a name and the entries read under
+// it since the last header) and the sections kept so far. They grow by
+// doubling, so a load takes time in proportion to the file; a kept section
+// is given its entry list with the capacity a copy of it gets.
+struct IniReader {
+    RtString name;
+    std::vector<IniEntry> entries;
+    std::vector<IniSection> kept;
+
+    // A header ends the working section; it is kept when it has entries.
+    void end_section()
+    {
+        if (entries.empty())
+            return;
+        IniSection section;
+        section.name = name;
+        section.entries.resize(int32_t(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i)
+            section.entries.data[i] = std::move(entries[i]);
+        section.entries.count = int32_t(entries.size());
+        kept.push_back(std::move(section));
+        entries.clear();
+    }
+
+    // Hands the kept sections to the list as if appended one by one.
+    void finish(DynArray<IniSection>& sections)
+    {
+        end_section();
+        int32_t const n = int32_t(kept.size());
+        if (n == 0)
+            return;
+        sections.resize(last_growth_request(n, sections.first_capacity, sections.grow_step));
+        for (int32_t i = 0; i < n; ++i)
+            sections.data[i] = std::move(kept[size_t(i)]);
+        sections.count = n;
+    }
+
+    void take_line(char* line);
+};
+
+// One line of the file. Header names and keys end at the first blank or
+// '='; a header name also loses one ']' that ends it.
+void IniReader::take_line(char* line)
 {
     char* p = line;
     while (is_blank(*p))
@@ -65,12 +123,9 @@ void parse_line(char* line, IniSection& working, DynArray<IniSection>& sections)
         if (end > p && end[-1] == ']')
             --end;
         *end = 0;
-        if (working.entries.count > 0) {
-            sections.append(working);
-            working.entries.count = 0;
-        }
+        end_section();
         if (*p)
-            working.name.assign_text(p);
+            name.assign_text(p);
         return;
     }
     char* key_end = p;
@@ -94,7 +149,7 @@ void parse_line(char* line, IniSection& working, DynArray<IniSection>& sections)
     IniEntry entry;
     entry.key.assign_text(p);
     entry.value.assign_text(q);
-    working.entries.append(entry);
+    entries.push_back(std::move(entry));
 }
 
 bool write_text(FileStream& out, const char* text)
@@ -197,15 +252,19 @@ void IniFile::load(const RtString& name)
     FileStream in;
     if (!fits || !file_stream_open_read(in, path.data))
         return;
-    IniSection working;
-    working.entries.grow_step = 32;
-    working.entries.first_capacity = 32;
-    char line[file_path_room];
-    while (file_stream_read_line(in, line, file_path_room))
-        parse_line(line, working, sections);
-    if (working.entries.count > 0)
-        sections.append(working);
-    file_stream_close(in);
+    try {
+        IniReader reader;
+        char line[file_path_room];
+        while (file_stream_read_line(in, line, file_path_room))
+            reader.take_line(line);
+        reader.finish(sections);
+    } catch (const std::bad_alloc&) {
+        // Nothing of a file that does not fit is kept, and without a path
+        // no save can replace the whole file with what is put later.
+        sections.clear();
+        path.clear();
+        std::puts("Out of memory");
+    }
 }
 
 bool IniFile::save()
@@ -270,8 +329,11 @@ const RtString* IniFile::find(const char* section, const char* key) const
 void file_ini_open(const RtString& name)
 {
     retry_unsaved();
-    if (file_ini.dirty && !file_ini.save())
-        keep_unsaved(file_ini);
+    if (file_ini.dirty) {
+        if (!file_ini.save())
+            keep_unsaved(file_ini);
+        platform_ops().sync_after_write();
+    }
     file_ini.load(name);
 }
 

@@ -58,7 +58,9 @@ struct IniFile {
     IniFile& operator=(const IniFile&) = delete;
 
     // Loads name (resolved through the general pack); a file that cannot be
-    // opened leaves no sections. Never sets dirty.
+    // opened leaves no sections. A file that does not fit in memory leaves
+    // no sections and no path (so no save overwrites it) and prints "Out of
+    // memory". Takes time in proportion to the file. Never sets dirty.
     void load(const RtString& name);
     // Writes the sections back to path when dirty and path is a file name.
     // True when nothing needed writing or the file was written; on false the

@@ -2,16 +2,14 @@
 // present and its wait, and the reset of the per-frame drawing state.
 #include "app/app.h"
 
+#include "app/clock.h"
 #include "app/end.h"
-#include "app/sys.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "input/gpio_pad.h"
 #include "scene3d/halcyon3d.h"
 
 namespace {
-
-uint8_t exit_combo_enabled = 1;
 
 [[noreturn]] void end_normally()
 {
@@ -21,22 +19,12 @@ uint8_t exit_combo_enabled = 1;
 
 } // namespace
 
-void app_set_exit_combo(float on)
-{
-    exit_combo_enabled = on != 0.0f ? 1 : 0;
-}
-
-int32_t app_exit_combo_enabled()
-{
-    return exit_combo_enabled;
-}
-
-void app_present_frame()
+void app_frame()
 {
     sys_clock.previous_frame = sys_clock.current_frame;
     sys_clock.current_frame = sys_get_ticks();
     inp_pad->poll();
-    if (exit_combo_enabled) {
+    if (app_exit_combo_enabled()) {
         PadState state;
         inp_pad->pad_state(state, 0);
         if (state.buttons[7] && state.buttons[8])

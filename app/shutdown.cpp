@@ -11,9 +11,7 @@
 #include "gfx2d/graphics_context.h"
 #include "input/gpio_pad.h"
 #include "net/net_game.h"
-#include "platform/host/host.h"
-
-#include <SDL.h>
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +62,7 @@ void app_shutdown()
     }
     release_pack(file_music_pack);
     release_pack(file_general_pack);
-    SDL_WM_GrabInput(SDL_GRAB_OFF);
-    SDL_Quit();
+    platform_ops().window_close();
 }
 
 void app_end_sequence()
@@ -75,18 +72,18 @@ void app_end_sequence()
     app_shutdown();
     // A replaced process runs no exit handler: changes not written now are lost.
     app_write_back_files();
-    host_console_command("sync");
+    platform_ops().console_command("sync");
     char path[1024];
     app_program_path(path, sizeof path);
     app_change_to_program_dir(path);
     std::fflush(stdout);
-    host_exec_menu("gp2xmenu.pge", "gp2xmenu.gpe");
-    host_exec_menu("gp2xmenu.pgu", "gp2xmenu.gpu");
-    host_exec_menu("gp2xmenu", "gp2xmenu");
+    platform_ops().exec_menu("gp2xmenu.pge", "gp2xmenu.gpe");
+    platform_ops().exec_menu("gp2xmenu.pgu", "gp2xmenu.gpu");
+    platform_ops().exec_menu("gp2xmenu", "gp2xmenu");
     if (chdir("/usr/gp2x") != 0) {
         // Ignored: the attempt below then fails like the others.
     }
-    host_exec_menu("gp2xmenu", "gp2xmenu");
+    platform_ops().exec_menu("gp2xmenu", "gp2xmenu");
 }
 
 void app_end_and_run(RtString const& path)

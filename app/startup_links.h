@@ -1,6 +1,7 @@
-// What start-up and program end call in other parts of the engine, gathered
-// in one place so each call site reads as its step. Those whose owners have
-// not landed yet are small stand-ins here (see startup_links.cpp).
+// What start-up and program end call in other parts of the engine (the fonts
+// and the background of the graphics context, the file channels, the INI and
+// line files, the module registry), gathered in one place so each call site
+// in app.cpp and shutdown.cpp reads as its step.
 #pragma once
 
 #include <cstdint>

@@ -1,26 +1,21 @@
-// The millisecond clock: SDL's tick count, or the host layer's virtual clock
-// when a test chose it.
-#include "app/sys.h"
-#include "platform/host/host.h"
+// The millisecond clock over the platform's tick source, and the frame time
+// and elapsed time derived from the frame stamps.
+#include "app/clock.h"
 
-#include <SDL.h>
+#include "platform/platform.h"
 
-#include <algorithm>
 #include <ctime>
 
 ClockStamps sys_clock;
 
 void sys_init_timer()
 {
-    SDL_Init(SDL_INIT_TIMER);
+    platform_ops().clock_init();
 }
 
 double sys_get_ticks()
 {
-    if (host_clock_is_virtual())
-        return host_virtual_ticks();
-    // SDL_GetTicks is a Uint32: widened unsigned, a count past 2^31 stays positive.
-    return static_cast<double>(static_cast<uint32_t>(SDL_GetTicks()));
+    return platform_ops().clock_ticks();
 }
 
 float sys_get_frame_time()
@@ -37,21 +32,17 @@ float sys_get_elapsed_ms()
 void sys_busy_wait_ms(float n)
 {
     float target = sys_get_elapsed_ms() + n;
-    for (float now = sys_get_elapsed_ms(); target > now; now = sys_get_elapsed_ms()) {
-        // Nothing else moves the virtual clock while we spin: the wait itself
-        // is the time that passes. The floor keeps float rounding from
-        // stalling the loop a hair short of the target.
-        if (host_clock_is_virtual())
-            host_virtual_advance(std::max(double(target) - double(now), 1.0 / 1024));
-    }
+    for (float now = sys_get_elapsed_ms(); target > now; now = sys_get_elapsed_ms())
+        platform_ops().clock_spin(double(target) - double(now));
 }
 
 void sys_sleep_ms(uint32_t n)
 {
-    if (host_clock_is_virtual()) {
-        host_virtual_advance(n);
-        return;
-    }
+    platform_ops().clock_sleep(n);
+}
+
+void sys_nanosleep_ms(uint32_t n)
+{
     struct timespec t { static_cast<time_t>(n / 1000), static_cast<long>(n % 1000) * 1000000L };
     nanosleep(&t, nullptr);
 }

@@ -136,7 +136,7 @@ void snd_play_music(RtString const& file_name, int32_t loop)
     char found[file_path_room];
     char const* path = openable_name(name, found);
     if (path && !snd_file_formats_safe(path)) {
-        SDL_SetError("Unsupported audio format: channels or rate out of range");
+        SDL_SetError("Unsupported audio format: damaged or out-of-range header");
         path = nullptr;
     }
     if (path)

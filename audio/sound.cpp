@@ -2,6 +2,7 @@
 #include "audio/sound.h"
 
 #include "audio/sound_file_check.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -15,7 +16,7 @@ SoundSystem::SoundSystem()
 {
     // 256 samples at 22050 Hz is about 12 ms of latency: short enough for the
     // game's effects, long enough for a 200 MHz CPU to mix without gaps.
-    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 256) != 0) {
+    if (Mix_OpenAudio(22050, platform_ops().audio_format, 2, 256) != 0) {
         std::puts("Can't init audio");
         return;
     }
@@ -44,7 +45,10 @@ void SoundSlot::free()
 int32_t SoundSlot::load(char const* file_name)
 {
     free();
-    if (!snd_file_formats_safe(file_name))
+    // The loaders trust their headers; a file they would trip over is a file
+    // that does not load. Without an open device nothing loads anyway.
+    SndMixerFormat mixer {};
+    if (!Mix_QuerySpec(&mixer.rate, &mixer.format, &mixer.channels) || !snd_sample_file_safe(file_name, mixer))
         return 1;
     // The loader closes the reader (freesrc 1); without a reader there is
     // nothing to load and the slot stays empty.

@@ -2,16 +2,16 @@
 # mode (time and peak heap), and one 5,000-triangle object drawn per frame
 # through the scene against the same triangles in a display list of their own
 # (instructions per frame: bench/scene3d_draw_cost.sh). Both run the scene
-# with the graphics context of the program (sorvel_video).
+# with the graphics context of the program (sorvel_context).
 sorvel_add_bench(bench_scene3d_build
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_build.cpp
-  LIBS sorvel_video sorvel_scene3d)
+  LIBS sorvel_scene3d sorvel_platform_host)
 sorvel_add_bench(bench_scene3d_draw
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_draw.cpp
-  LIBS sorvel_video sorvel_scene3d)
+  LIBS sorvel_scene3d sorvel_platform_host)
 
 # Loading a 100,000-vertex ZRX file, and collision queries per second against
 # 1,000 and 100,000 triangles.
 sorvel_add_bench(bench_scene3d_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_files.cpp
-  LIBS sorvel_video sorvel_scene3d)
+  LIBS sorvel_scene3d sorvel_platform_host)

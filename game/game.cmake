@@ -1,4 +1,5 @@
-# sorvel_game: the glider game that the application frame runs (game_main).
+# sorvel_game: the glider game (game_main), which the program's main hands
+# to the application frame.
 add_library(sorvel_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/game_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_io_engine.cpp
@@ -9,4 +10,4 @@ add_library(sorvel_game STATIC
   ${CMAKE_CURRENT_LIST_DIR}/menu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/interludes.cpp)
 target_link_libraries(sorvel_game PUBLIC
-  sorvel_app sorvel_sprites sorvel_video sorvel_gfx2d sorvel_input sorvel_audio sorvel_host sorvel_core)
+  sorvel_context sorvel_input sorvel_audio sorvel_sys sorvel_core)

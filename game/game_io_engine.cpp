@@ -1,7 +1,7 @@
 // The game's interface bound to the engine's commands, and the choice of the
 // traced form for end-to-end tests.
-#include "app/app.h"
-#include "app/sys.h"
+#include "app/clock.h"
+#include "app/frame.h"
 #include "audio/sound.h"
 #include "core/rt_string.h"
 #include "game/game_globals.h"
@@ -12,7 +12,6 @@
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/sprite.h"
 #include "input/gpio_pad.h"
-#include "platform/host/host.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +68,7 @@ public:
 
 uint32_t next_presented_frame()
 {
-    return host_frames_presented() + 1;
+    return gfx_frames_presented() + 1;
 }
 
 GameIo& choose_io()

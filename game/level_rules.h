@@ -166,7 +166,9 @@ void level_draw_hud(GameGlobals const& g, GameIo& io);
 // x > exit_line: state + 1 and level + 1.
 void level_exit(GameGlobals& g, float exit_line);
 
-// Steps 1 to 10 of one frame (everything but the present).
+// One frame of a level, everything but the present: timers, crash sequence,
+// the first level's hold, steering, vertical motion, collisions, bounds,
+// movers, drawing and the exit test, in that order.
 void level_frame(GameGlobals& g, LevelData const& level, GameIo& io);
 // Entry, then frames with a present each while state keeps its value.
 void level_run(GameGlobals& g, LevelData const& level, GameIo& io);

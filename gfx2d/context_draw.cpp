@@ -1,6 +1,7 @@
 // The graphics context's 2D drawing: viewport and 2D view, pixels, lines,
 // rectangles, extra images, textured polygons through the rendering layer,
 // and off-screen targets that end up as sprites.
+#include "gfx2d/context_internal.h"
 #include "gfx2d/graphics_context.h"
 
 #include "gfx2d/draw_commands.h"
@@ -13,6 +14,8 @@
 
 PolygonBuffer gfx_polygon_buffer;
 
+using namespace gfx2d_detail;
+
 namespace {
 
 // Sprite slot that holds the screen area under an open off-screen target.
@@ -22,16 +25,6 @@ constexpr int32_t cull_front_faces = 1028;
 // Off-screen textures stop doubling here, so a huge size cannot overflow
 // the doubling or the int16 size fields.
 constexpr int32_t max_offscreen_texture = 1 << 14;
-
-bool valid_sprite(int32_t n)
-{
-    return n >= 0 && n < OpenGLHalcyon::sprite_count;
-}
-
-bool valid_extra_image(int32_t n)
-{
-    return n >= 0 && n < OpenGLHalcyon::extra_image_count;
-}
 
 bool valid_offscreen_slot(int32_t n)
 {
@@ -94,7 +87,6 @@ void OpenGLHalcyon::fill_rect(int32_t x, int32_t y, int32_t width, int32_t heigh
         fy += fh + 1;
         fh = -fh;
     }
-    auto clamp32 = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     gfx_render_target.fill_rect(clamp32(fx), clamp32(fy), clamp32(fw), clamp32(fh),
                                 gfx_colour_to_rgb565(static_cast<uint32_t>(colour)));
 }

@@ -1,7 +1,6 @@
 // The gfx_ drawing commands: thin wrappers over the one graphics context.
 #include "gfx2d/draw_commands.h"
 
-#include "app/app.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 

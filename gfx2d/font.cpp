@@ -3,7 +3,6 @@
 // commands over them.
 #include "gfx2d/font.h"
 
-#include "app/app.h"
 #include "app/file_pack.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"

@@ -2,7 +2,8 @@
 // destruction, plus the screen-size and full-screen settings.
 #include "gfx2d/graphics_context.h"
 
-#include "app/app.h"
+#include "app/frame.h"
+#include "app/options.h"
 #include "core/num_text.h"
 #include "gfx2d/colour.h"
 

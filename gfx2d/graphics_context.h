@@ -1,7 +1,7 @@
 // The graphics context: every sprite slot, the extra images, the fonts, the
 // off-screen slots and the screen state, plus the video set-up and the pacing
 // of frames. One instance, created by start-up and reached through
-// gfx_context (app/app.h).
+// gfx_context (below).
 #pragma once
 
 #include <cstdint>
@@ -152,9 +152,15 @@ public:
     ScreenInfo screen;
 };
 
-// Set by show_screen once the host frame limit is reached; the frame then ends
-// the program the normal way.
+// The one graphics context: created by start-up, deleted by app_shutdown;
+// null outside. The gfx_ commands do nothing without it.
+extern OpenGLHalcyon* gfx_context;
+
+// Set by show_screen when the platform's present observer asks to end (a
+// test's frame limit); the frame then ends the program the normal way.
 extern bool gfx_frame_limit_reached;
+// Frames presented by show_screen so far.
+uint32_t gfx_frames_presented();
 
 // The gfx_ commands act on the one context.
 void gfx_set_screen(int32_t width, int32_t height, int32_t fullscreen);
@@ -169,3 +175,7 @@ uint32_t gfx_frame_sleep_ms(double now, double next_frame_time);
 // The next frame time after a frame ended at `now`: one period later, then
 // whole periods until it is not before now.
 double gfx_advance_frame_time(double next_frame_time, double period, double now);
+// The pacing wait on a clock that runs by itself: polls window events, sleeps
+// while more than 5 ms are left, then polls until the clock passes `due`.
+// False at a quit event or Esc; else true with the last reading in now.
+bool gfx_wait_frame_time(double due, double& now);

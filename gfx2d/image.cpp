@@ -3,7 +3,7 @@
 #include "gfx2d/image.h"
 
 #include "gfx2d/render_target.h"
-#include "render/swr.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,11 +15,21 @@ Image::~Image()
     clear();
 }
 
+void Image::blit(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const
+{
+    platform_ops().image_blit(*this, dx, dy, sx, sy, ex, ey);
+}
+
+void Image::blit_full() const
+{
+    platform_ops().image_blit_full(*this);
+}
+
 void Image::clear()
 {
     gfx2d_forget_blit_runs(this);
-    mem_delete_array(pixels);
-    mem_delete_array(row_key_flags);
+    platform_ops().buffer_delete(pixels);
+    platform_ops().buffer_delete(row_key_flags);
     pixels = nullptr;
     row_key_flags = nullptr;
     width = 0;
@@ -33,8 +43,8 @@ bool Image::allocate(int32_t w, int32_t h)
     // Both buffers must be addressable with int32 byte counts.
     if (w < 0 || h < 0 || static_cast<int64_t>(w) * h * 2 > INT32_MAX)
         return false;
-    pixels = static_cast<uint16_t*>(mem_new_array(w * h * 2));
-    row_key_flags = static_cast<uint8_t*>(mem_new_array_zeroed(h));
+    pixels = static_cast<uint16_t*>(platform_ops().buffer_new(w * h * 2));
+    row_key_flags = static_cast<uint8_t*>(platform_ops().buffer_new_zeroed(h));
     if (!pixels || !row_key_flags) {
         clear();
         return false;
@@ -140,7 +150,7 @@ void Image::transpose()
     Image turned;
     turned.key_colour = key;
     if (!turned.allocate(h, w)) {
-        mem_delete_array(old);
+        platform_ops().buffer_delete(old);
         clear();
         std::puts("Out of memory");
         return;
@@ -148,7 +158,7 @@ void Image::transpose()
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             turned.pixels[static_cast<size_t>(x) * h + y] = old[static_cast<size_t>(y) * w + x];
-    mem_delete_array(old);
+    platform_ops().buffer_delete(old);
     clear();
     // The new rows are the old columns: each gets its flag from its own pixels.
     for (int32_t y = 0; y < w && keyed; ++y) {

@@ -62,11 +62,17 @@ struct Image {
 
     // Draws the source rectangle [sx, ex) x [sy, ey) with its top-left at
     // (dx, dy) of the viewport, clipped to it, under the current alpha mode.
+    // Carried out by the platform's back end (platform/platform.h).
     void blit(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const;
     // The whole image scaled (nearest neighbour) into [x0, x1) x [y0, y1).
     void blit_stretched(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
-    // The background path: one block copy when the image has the buffer's size.
+    // The background path: one block copy when the image has the buffer's
+    // size. Carried out by the platform's back end.
     void blit_full() const;
+    // The same two drawn by the processor: the Wiz back ends' blits, and what
+    // a back end with a blitter falls back to at alpha modes other than 0.
+    void blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const;
+    void blit_full_software() const;
 
     // Pixel-exact collision of this image at (ax, ay) with b at (bx, by) over the
     // screen rectangle [x0, x1) x [y0, y1). 1 hit, 0 none.

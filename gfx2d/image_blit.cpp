@@ -1,5 +1,5 @@
-// Drawing an Image into the back buffer: the clipped sprite blit, the
-// stretched blit and the whole-screen background copy.
+// Drawing an Image into the back buffer by the processor: the clipped sprite
+// blit, the stretched blit and the whole-screen background copy.
 #include "gfx2d/image.h"
 
 #include "gfx2d/pixel_ops_internal.h"
@@ -128,7 +128,7 @@ void gfx2d_forget_blit_runs(Image const* image)
     keyed_runs_cache().erase(image);
 }
 
-void Image::blit(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const
+void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const
 {
     if (!pixels)
         return;
@@ -247,7 +247,7 @@ void Image::blit_stretched(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
     }
 }
 
-void Image::blit_full() const
+void Image::blit_full_software() const
 {
     if (!pixels)
         return;

@@ -159,9 +159,9 @@ int32_t Image::write_bmp(char const* path) const
     int32_t const w = pixels ? width : 0;
     int32_t const h = pixels ? height : 0;
     return write_bmp_file(path, w, h, [&](int32_t j, int32_t x, uint8_t* bgr) {
-        uint16_t const p = pixels[static_cast<size_t>(h - 1 - j) * w + x];
-        bgr[0] = static_cast<uint8_t>((p & 0x1F) << 3);
-        bgr[1] = static_cast<uint8_t>((p >> 3) & 0xFC);
-        bgr[2] = static_cast<uint8_t>((p >> 11) << 3);
+        Rgb8 const c = gfx_rgb565_to_rgb8(pixels[static_cast<size_t>(h - 1 - j) * w + x]);
+        bgr[0] = c.b;
+        bgr[1] = c.g;
+        bgr[2] = c.r;
     });
 }

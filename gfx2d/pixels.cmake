@@ -1,4 +1,4 @@
-# The back buffer, images, image files and the 2D drawing commands.
+# sorvel_gfx2d: the back buffer, images and their drawing, picture files.
 add_library(sorvel_gfx2d STATIC
   ${CMAKE_CURRENT_LIST_DIR}/render_target.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
@@ -10,7 +10,5 @@ add_library(sorvel_gfx2d STATIC
   ${CMAKE_CURRENT_LIST_DIR}/bmp_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/png_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image_writer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/context_draw.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/draw_commands.cpp
 )
-target_link_libraries(sorvel_gfx2d PUBLIC sorvel_render sorvel_files PNG::PNG PkgConfig::SDL)
+target_link_libraries(sorvel_gfx2d PUBLIC sorvel_render sorvel_files sorvel_core PNG::PNG)

@@ -83,7 +83,10 @@ int32_t read_header(char const* name, int32_t& width, int32_t& height, int32_t& 
     png_uint_32 const w = png_get_image_width(png, info);
     png_uint_32 const h = png_get_image_height(png, info);
     size_t const rb = png_get_rowbytes(png, info);
-    if (h == 0 || w > INT32_MAX || h > INT32_MAX || rb > INT32_MAX)
+    // Every picture becomes an RgbaImage, whose byte count is an int32: a
+    // size beyond it (or a row buffer beyond it) is refused here, before
+    // any row is allocated or decoded.
+    if (h == 0 || uint64_t { w } * h * 4 > INT32_MAX || uint64_t { rb } * h > INT32_MAX)
         return 0;
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(h);
@@ -117,10 +120,6 @@ int32_t finish_read(int32_t key, RgbaImage& out)
 {
     int32_t const height = read_state.height;
     int32_t const row_bytes = read_state.row_bytes;
-    if (static_cast<int64_t>(row_bytes) * height > INT32_MAX) {
-        gfx_png_close();
-        return 0;
-    }
     auto* buffer = new (std::nothrow) uint8_t[static_cast<size_t>(row_bytes) * height];
     auto** rows = new (std::nothrow) uint8_t*[static_cast<size_t>(height)];
     int32_t ok = buffer && rows && gfx_png_read_rows(buffer, rows);

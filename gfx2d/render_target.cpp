@@ -1,15 +1,12 @@
-// The back buffer: buffers, pixel operators, fills, lines and the present to
-// the SDL screen surface.
+// The back buffer: buffers, pixel operators, fills and lines drawn by the
+// processor, and the operations that the platform's back end carries out.
 #include "gfx2d/render_target.h"
 
 #include "gfx2d/pixel_ops_internal.h"
+#include "platform/platform.h"
 #include "render/swr.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -42,19 +39,38 @@ RenderTarget::RenderTarget()
 
 RenderTarget::~RenderTarget()
 {
-    release();
-    swr_target_released_hook();
+    platform_ops().display_destroy(*this);
 }
 
 void gfx_free_render_target()
 {
-    gfx_render_target.release();
-    swr_target_released_hook();
+    platform_ops().display_cleanup();
 }
 
 void RenderTarget::create(int32_t tag, int32_t w, int32_t h, uint8_t swapped_flag)
 {
-    swr_target_created_hook(this);
+    platform_ops().screen_open(*this, tag, w, h, swapped_flag);
+}
+
+void RenderTarget::clear()
+{
+    platform_ops().clear(*this);
+}
+
+void RenderTarget::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
+{
+    platform_ops().fill_rect(*this, x, y, w, h, colour);
+}
+
+void RenderTarget::destroy_software()
+{
+    release();
+    platform_ops().buffers_release();
+}
+
+void RenderTarget::create_software(int32_t tag, int32_t w, int32_t h, uint8_t swapped_flag)
+{
+    platform_ops().buffers_set_up(this);
     release();
     if (w < 0 || h < 0 || static_cast<int64_t>(w) * h * 2 > INT32_MAX)
         w = h = 0;
@@ -67,8 +83,8 @@ void RenderTarget::create(int32_t tag, int32_t w, int32_t h, uint8_t swapped_fla
     width = w;
     height = h;
     int32_t const bytes = pixel_count * 2;
-    colour_buffer = static_cast<uint16_t*>(mem_new_array(bytes));
-    depth_buffer = static_cast<int16_t*>(mem_new_array(bytes));
+    colour_buffer = static_cast<uint16_t*>(platform_ops().buffer_new(bytes));
+    depth_buffer = static_cast<int16_t*>(platform_ops().buffer_new(bytes));
     swr_init_target(colour_buffer, depth_buffer, width, height);
     depth_dirty = 1;
     clear_depth();
@@ -76,8 +92,8 @@ void RenderTarget::create(int32_t tag, int32_t w, int32_t h, uint8_t swapped_fla
 
 void RenderTarget::release()
 {
-    mem_delete_array(colour_buffer);
-    mem_delete_array(depth_buffer);
+    platform_ops().buffer_delete(colour_buffer);
+    platform_ops().buffer_delete(depth_buffer);
     colour_buffer = nullptr;
     depth_buffer = nullptr;
     second_colour_buffer = nullptr;
@@ -110,7 +126,7 @@ void RenderTarget::op_additive(uint16_t* destination, uint16_t colour)
     *destination = blend_additive(*destination, colour, gfx_render_target.alpha);
 }
 
-void RenderTarget::clear()
+void RenderTarget::clear_software()
 {
     if (colour_buffer)
         std::memset(colour_buffer, 0, static_cast<size_t>(pixel_count) * 2);
@@ -125,7 +141,7 @@ void RenderTarget::clear_depth()
     depth_dirty = 0;
 }
 
-void RenderTarget::fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
+void RenderTarget::fill_rect_software(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
 {
     if (width == 0 || height == 0 || !colour_buffer)
         return;
@@ -224,26 +240,7 @@ uint16_t RenderTarget::read_pixel(int32_t x, int32_t y) const
 
 void RenderTarget::present()
 {
-    SDL_Surface* surface = SDL_GetVideoSurface();
-    if (!surface) {
-        std::puts("SDL_GetVideoSurface == NULL");
-        std::exit(1);
-    }
-    if (surface->format->BitsPerPixel == 16 && colour_buffer) {
-        SDL_LockSurface(surface);
-        // Row by row through the surface's own pitch, and only what both
-        // buffers hold: a surface of another size or pitch must not be overrun.
-        int32_t const columns = std::min<int32_t>(width, surface->w);
-        int32_t const rows = std::min<int32_t>(height, surface->h);
-        auto* out = static_cast<uint8_t*>(surface->pixels);
-        if (columns > 0 && out) {
-            for (int32_t r = 0; r < rows; ++r)
-                std::memcpy(out + static_cast<size_t>(r) * surface->pitch, colour_buffer + static_cast<size_t>(r) * width,
-                            static_cast<size_t>(columns) * 2);
-        }
-        SDL_UnlockSurface(surface);
-        SDL_UpdateRect(surface, 0, 0, 0, 0);
-    }
+    platform_ops().present(*this);
     swr_set_buffers(colour_buffer, depth_buffer);
     pixel_operator = &RenderTarget::op_store;
     alpha = 0;

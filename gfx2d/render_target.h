@@ -37,6 +37,9 @@ struct RenderTarget {
     RenderTarget(RenderTarget const&) = delete;
     RenderTarget& operator=(RenderTarget const&) = delete;
 
+    // The operations the platform's back end may carry out in its own way
+    // (platform/platform.h): each calls the program's back end once.
+
     // New width x height buffers, whole-buffer viewport, depth all 0x7F7F;
     // the rendering layer is pointed at the same buffers.
     void create(int32_t tag, int32_t width, int32_t height, uint8_t swapped);
@@ -51,16 +54,26 @@ struct RenderTarget {
     static void op_additive(uint16_t* destination, uint16_t colour);
 
     void clear();
-    void clear_depth();
     // Negative sizes reach left/up from (x, y) exclusive of x/y; clipped to the viewport.
     void fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
+    // Shows the colour buffer, hands the buffers to the rendering layer and
+    // starts the next frame in alpha mode 0.
+    void present();
+
+    // The same operations on buffers from the platform's buffer memory,
+    // drawn by the processor: what the Wiz back ends use, and what a back
+    // end with its own hardware falls back to (a fill at alpha other than 0).
+    void create_software(int32_t tag, int32_t width, int32_t height, uint8_t swapped);
+    void clear_software();
+    void fill_rect_software(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
+    // Frees the buffers, then releases the buffer memory (buffers_release).
+    void destroy_software();
+
+    void clear_depth();
     // Both ends drawn; clipped to the whole buffer, not the viewport.
     void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour);
     // The pixel at origin + (x, y), 0 outside the buffer.
     uint16_t read_pixel(int32_t x, int32_t y) const;
-    // Shows the colour buffer on the SDL screen surface, hands the buffers to the
-    // rendering layer and starts the next frame in alpha mode 0.
-    void present();
     void size(int32_t& w, int32_t& h) const;
     // Turns a buffer of this target's size a quarter turn counter-clockwise in place.
     void rotate_copy(uint16_t* pixels) const;
@@ -69,5 +82,5 @@ struct RenderTarget {
 // The back buffer of the program.
 extern RenderTarget gfx_render_target;
 
-// Exit handler of the back buffer: its buffers go, then the rendering layer is told.
+// Exit handler of the back buffer: its buffers go, then the buffer memory.
 void gfx_free_render_target();

@@ -3,10 +3,10 @@
 // its SpriteInfo inside the graphics context.
 #include "gfx2d/sprite.h"
 
-#include "app/app.h"
 #include "app/file_pack.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
+#include "gfx2d/context_internal.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
 
@@ -18,25 +18,9 @@
 #include <memory>
 #include <new>
 
+using namespace gfx2d_detail;
+
 namespace {
-
-// The key of spr_load_file_keyed, whatever the transparent colour is.
-constexpr int32_t fixed_sprite_key = 0x8000FF;
-
-bool valid_sprite(int32_t n)
-{
-    return n >= 0 && n < OpenGLHalcyon::sprite_count;
-}
-
-bool valid_extra_image(int32_t n)
-{
-    return n >= 0 && n < OpenGLHalcyon::extra_image_count;
-}
-
-int32_t clamp32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // Created on first use, freed by its exit handler.
 Image* rotation_target = nullptr;
@@ -49,10 +33,10 @@ std::unique_ptr<uint8_t[]> to_bgr(Image const& image)
     if (!out)
         return out;
     for (size_t i = 0; i < count; ++i) {
-        uint16_t const p = image.pixels[i];
-        out[3 * i] = static_cast<uint8_t>((p & 0x1F) << 3);
-        out[3 * i + 1] = static_cast<uint8_t>((p >> 3) & 0xFC);
-        out[3 * i + 2] = static_cast<uint8_t>((p >> 11) << 3);
+        Rgb8 const c = gfx_rgb565_to_rgb8(image.pixels[i]);
+        out[3 * i] = c.b;
+        out[3 * i + 1] = c.g;
+        out[3 * i + 2] = c.r;
     }
     return out;
 }
@@ -224,7 +208,8 @@ void spr_load_file(RtString const& name, int32_t n)
 
 void spr_load_file_keyed(RtString const& name, int32_t n)
 {
-    load_with_key(name, n, fixed_sprite_key);
+    // The default key, whatever the transparent colour is.
+    load_with_key(name, n, gfx_default_transparent_colour);
 }
 
 void spr_load_anim_file(RtString const& name, int32_t n, int32_t frame_width, int32_t frame_height)

@@ -3,7 +3,7 @@
 // through the rendering layer, and collisions of two frames.
 #include "gfx2d/sprite.h"
 
-#include "app/app.h"
+#include "gfx2d/context_internal.h"
 #include "gfx2d/graphics_context.h"
 #include "render/swr.h"
 
@@ -11,22 +11,14 @@
 #include <climits>
 #include <cmath>
 
+using namespace gfx2d_detail;
+
 namespace {
 
 // Triangle fan of four vertices, each x, y, u, v.
 constexpr int32_t triangle_fan = 6;
 constexpr int32_t quad_vertex_count = 4;
 constexpr float degrees_to_radians = 0.017453292f;
-
-bool valid_sprite(int32_t n)
-{
-    return n >= 0 && n < OpenGLHalcyon::sprite_count;
-}
-
-int32_t clamp32(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 bool all_finite(QuadVertices const& q)
 {

@@ -2,8 +2,8 @@
 // picture and the cross-fade from the screen to a new picture.
 #include "gfx2d/sprite.h"
 
-#include "app/app.h"
-#include "app/sys.h"
+#include "app/clock.h"
+#include "app/frame.h"
 #include "core/rt_string.h"
 #include "gfx2d/draw_commands.h"
 #include "gfx2d/graphics_context.h"

@@ -1,14 +1,11 @@
-// The pad record: device open, reads and close, the joystick state, the
-// character emulation and the pointer. The button device and the pointer
-// are reached through the platform's stand-ins (platform/host/ on a PC).
+// The pad record: device reads, the joystick state, the character emulation
+// and the pointer filter. Opening and closing the pad, the button device and
+// the pointer's samples belong to the platform's back end.
 #include "input/gpio_pad.h"
 
 #include "input/key_emulation.h"
 #include "input/pointer_sampler.h"
-#include "platform/host/pad_device.h"
-#include "platform/host/pointer_device.h"
-
-#include <SDL.h>
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,36 +21,43 @@ uint8_t last_character = 0;
 void read_button_word(GpioPad& pad)
 {
     pad.bits = 0;
-    if (pad_device_read(pad.fd, &pad.bits, sizeof pad.bits) != static_cast<long>(sizeof pad.bits))
+    if (platform_ops().gpio_read(pad.fd, &pad.bits, sizeof pad.bits) != static_cast<long>(sizeof pad.bits))
         std::puts("GPIO READ ERROR");
 }
 
-uint8_t read_pointer_device(void*, int32_t& x, int32_t& y)
+int32_t read_pointer_device(void* pad, int32_t& x, int32_t& y)
 {
-    return pointer_device_read(x, y);
+    return platform_ops().pointer_read(*static_cast<GpioPad*>(pad), x, y);
 }
 
 } // namespace
 
 void GpioPad::open(int32_t, int32_t)
 {
+    platform_ops().pad_open(*this);
+}
+
+void GpioPad::close()
+{
+    platform_ops().pad_close(*this);
+}
+
+void GpioPad::open_button_device()
+{
     pad_count = 1;
-    fd = pad_device_open();
+    fd = platform_ops().gpio_open();
     if (fd < 0) {
         std::fputs("GPIO device not present", stdout);
         std::fflush(stdout);
     }
     bits = 0;
-    pointer_shown = 0;
-    SDL_ShowCursor(0);
-    pointer_source = 1;
 }
 
-void GpioPad::close()
+void GpioPad::close_button_device()
 {
     pointer_shown = 1;
     if (fd >= 0)
-        pad_device_close(fd);
+        platform_ops().gpio_close(fd);
     pointer_source = -1;
     fd = -1;
 }
@@ -72,14 +76,16 @@ int32_t GpioPad::pad_state(PadState& out, int32_t) const
 void GpioPad::pad_name(char* out, int32_t pad_index) const
 {
     if (pad_index >= 0 && pad_index < pad_count)
-        std::memcpy(out, "WIZ", 4);
+        std::strcpy(out, platform_ops().pad_name);
     else
         out[0] = '\0';
 }
 
 int32_t GpioPad::read_pointer(PointerState& out)
 {
-    return inp_pointer_sampler().sample(*this, out, pointer_clock_ms(), read_pointer_device, nullptr);
+    PlatformOps const& platform = platform_ops();
+    return inp_pointer_sampler().sample(*this, out, platform.pointer_clock_ms(), read_pointer_device, this,
+                                        platform.pointer_filter);
 }
 
 int32_t GpioPad::pointer_pressed()

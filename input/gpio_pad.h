@@ -69,7 +69,8 @@ public:
     int32_t y = 100;
     uint32_t bits = 0;   // the last button word read
     int32_t fd = -1;     // the button device; -1 when closed or not present
-    // -1: no pointer; 1 after open on the Wiz (the SDL mouse).
+    // -1: no pointer; 1 after open on the Wiz (the SDL mouse); the pointer
+    // device's descriptor where the platform has one.
     int32_t pointer_source = -1;
     uint8_t pointer_shown = 0;  // kept for the dialect; nothing reads it
     int32_t pad_count = 0;      // 1 after open, whether or not the device opened
@@ -82,14 +83,21 @@ public:
     GpioPad& operator=(GpioPad const&) = delete;
 
     // Both arguments come from start-up and are not used. A missing device is
-    // reported and the pad goes on with all buttons released.
+    // reported and the pad goes on with all buttons released. Both are the
+    // platform's (its pad_open and pad_close).
     void open(int32_t grab_input, int32_t unused);
     void close();
+    // The steps of open and close that every platform shares: pad count 1,
+    // the button device opened (reported when missing), button word 0; and
+    // pointer shown 1, the button device closed, pointer source and device -1.
+    void open_button_device();
+    void close_button_device();
     // Reads the button word from the device.
     void poll();
     // Fills x, y, rx, rz and buttons[0..10] from the last word read; 1.
     int32_t pad_state(PadState& out, int32_t pad_index) const;
-    // "WIZ" for 0 <= index < pad count, else an empty text.
+    // The platform's pad name ("WIZ") for 0 <= index < pad count, else an
+    // empty text.
     void pad_name(char* out, int32_t pad_index) const;
     // 0 when a sample is due and there is no pointer; else 1 with a new sample
     // or, within 6 ms of the last one, the previous result.

@@ -1,6 +1,7 @@
 // The pointer filter.
 #include "input/pointer_sampler.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,9 +14,6 @@ constexpr int32_t weights[25] = {8, 7, 6, 5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1,
 constexpr int32_t pointer_width = 320;
 constexpr int32_t pointer_height = 240;
 constexpr int32_t jump_distance = 15;
-constexpr int32_t jumps_to_accept = 9;
-constexpr int32_t history_to_average = 13;
-constexpr int32_t history_kept = 14;
 
 bool is_jump(int32_t sx, int32_t sy, GpioPad const& pad)
 {
@@ -39,8 +37,13 @@ void PointerSampler::append_history(Point p)
     m_history[m_history_count++] = p;
 }
 
-int32_t PointerSampler::sample(GpioPad& pad, PointerState& out, uint32_t now_ms, Reader read, void* context)
+int32_t PointerSampler::sample(GpioPad& pad, PointerState& out, uint32_t now_ms, Reader read, void* context,
+                               PointerFilter const& filter)
 {
+    // The history's room bounds what a filter may keep.
+    int32_t const jumps_to_accept = filter.jumps_to_accept;
+    int32_t const history_to_average = std::min(filter.history_to_average, history_room);
+    int32_t const history_kept = std::min(filter.history_kept, history_room);
     out = m_last;
     // Compared as a difference, so the clock's wrap after 49 days is harmless.
     if (m_sampled && static_cast<int32_t>(now_ms - m_next_sample_time) < 0)
@@ -60,7 +63,10 @@ int32_t PointerSampler::sample(GpioPad& pad, PointerState& out, uint32_t now_ms,
     for (;;) {
         int32_t mx = 0;
         int32_t my = 0;
-        bool pressed = (read(context, mx, my) & 1) != 0;
+        int32_t const buttons = read(context, mx, my);
+        if (buttons == pointer_read_failed)
+            return 0;
+        bool pressed = (buttons & 1) != 0;
         // A negative coordinate becomes a large one and falls out of bounds.
         int32_t sx = static_cast<uint16_t>(mx);
         int32_t sy = static_cast<uint16_t>(my);
@@ -76,9 +82,10 @@ int32_t PointerSampler::sample(GpioPad& pad, PointerState& out, uint32_t now_ms,
         }
         append_history({sx, sy});
         if (is_jump(sx, sy, pad)) {
-            // A run ends with an average once the history holds 13, and
-            // every jump after the 9th sets the history to the run, so the
-            // run never outgrows its array; the test only guards that.
+            // Once accepted, every further jump sets the history to the run,
+            // and the run ends in a mean when it holds history_to_average
+            // samples (at most the room), so it never outgrows its array;
+            // the test only guards that.
             if (jump_count < history_room)
                 m_jumps[jump_count++] = {sx, sy};
             if (jump_count < jumps_to_accept)

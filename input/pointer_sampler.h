@@ -6,8 +6,15 @@
 #pragma once
 
 #include "input/gpio_pad.h"
+#include "platform/platform.h"
 
 #include <cstdint>
+
+// The Wiz's mouse: a run of far samples is taken over at its 9th sample, the
+// first mean needs 13 samples and the newest 14 are kept. The F100/F200's
+// touchscreen: at the 4th, from 4, and 6 kept.
+inline constexpr PointerFilter pointer_filter_wiz {9, 13, 14};
+inline constexpr PointerFilter pointer_filter_touchscreen {4, 4, 6};
 
 class PointerSampler {
 public:
@@ -15,13 +22,15 @@ public:
     static constexpr int32_t sample_period_ms = 6;
 
     // Reads the pointer once: position into x, y; button mask as the result
-    // (bit 0 = pressed).
-    using Reader = uint8_t (*)(void* context, int32_t& x, int32_t& y);
+    // (bit 0 = pressed), or pointer_read_failed.
+    using Reader = int32_t (*)(void* context, int32_t& x, int32_t& y);
 
     // One read of the pointer at time now_ms (a clock that never goes back).
-    // The reader is called until the sample settles: up to 13 times after a
-    // press, once while the pointer stays pressed.
-    int32_t sample(GpioPad& pad, PointerState& out, uint32_t now_ms, Reader read, void* context);
+    // The reader is called until the sample settles: as many times as the
+    // first mean needs after a press, once while the pointer stays pressed.
+    // A failed read ends the call with 0 and keeps the last result.
+    int32_t sample(GpioPad& pad, PointerState& out, uint32_t now_ms, Reader read, void* context,
+                   PointerFilter const& filter = pointer_filter_wiz);
 
     int32_t history_count() const { return m_history_count; }
 

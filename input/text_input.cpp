@@ -2,7 +2,7 @@
 // the pad's character emulation, which reports a held button once.
 #include "input/text_input.h"
 
-#include "app/app.h"
+#include "app/frame.h"
 #include "app/end.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"

@@ -1,8 +1,9 @@
 // Fixed-point formats of the pipeline and the arithmetic they share.
 // 16.16: 65536 is 1.0 (coordinates, matrices, depth, varyings).
 // 28.4: 16 units per pixel (screen positions after projection).
-// The Parts describe overflow as two's-complement wrap; every helper here
-// gets that wrap through unsigned arithmetic, so nothing is undefined.
+// Overflow wraps as two's complement, as the console's 32-bit arithmetic
+// does; every helper here gets that wrap through unsigned arithmetic, so
+// nothing is undefined.
 #pragma once
 
 #include <cstdint>

@@ -3,4 +3,4 @@
 # current font, so they sit above the program frame, and only programs link
 # them.
 add_library(sorvel_scene3d_commands STATIC ${CMAKE_CURRENT_LIST_DIR}/commands.cpp)
-target_link_libraries(sorvel_scene3d_commands PUBLIC sorvel_scene3d sorvel_sprites sorvel_app sorvel_end sorvel_core)
+target_link_libraries(sorvel_scene3d_commands PUBLIC sorvel_scene3d sorvel_context sorvel_app sorvel_end sorvel_core)

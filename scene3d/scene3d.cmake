@@ -20,4 +20,4 @@ add_library(sorvel_scene3d STATIC
 # The graphics context's drawing members, the back buffer and the image
 # readers (sorvel_gfx2d), the pipeline's display lists and matrices
 # (sorvel_render), the file request layer and INI files (sorvel_files).
-target_link_libraries(sorvel_scene3d PUBLIC sorvel_gfx2d sorvel_render sorvel_files sorvel_core)
+target_link_libraries(sorvel_scene3d PUBLIC sorvel_context sorvel_gfx2d sorvel_render sorvel_files sorvel_core)

@@ -1,9 +1,13 @@
 #!/bin/bash
-# The suite on the console's processor: cross-builds the libraries, the tests
-# and sorvel_wiz for the Wiz class (ARMv5TE, ARM926EJ-S, soft float) and runs
-# every test under qemu's ARM926 with the dummy SDL drivers; then proves that
-# sorvel_gp2x compiles for the F100/F200 class (ARMv4T), which cannot run
-# here because Debian's armel C and C++ runtime is ARMv5TE.
+# The suite on the console's processor: cross-builds the libraries, the tests,
+# sorvel_wiz (host back end) and the program shipped to the console,
+# sorvel_wiz_console (console back end), for the Wiz class (ARMv5TE,
+# ARM926EJ-S, soft float), and runs every test under qemu's ARM926 with the
+# dummy SDL drivers. sorvel_wiz_console is only built: run, it would clear the
+# terminal, kill processes and exec the menu program. Once the F100/F200
+# program sorvel_gp2x exists (platform/gp2x/), it is built for its class
+# (ARMv4T) too; it cannot run here because Debian's armel C and C++ runtime is
+# ARMv5TE.
 #
 # The armel builds of SDL 1.2, SDL_mixer, libpng, zlib and LZO cannot sit
 # next to the host's through multiarch, so they live in a private sysroot,
@@ -25,20 +29,8 @@ sysroot_packages=libsdl1.2-dev,libsdl-mixer1.2-dev,libpng-dev,zlib1g-dev,liblzo2
 # What a cached sysroot must have been made from (and how) to be reused.
 sysroot_stamp="layout 2: $sysroot_packages"
 
-started=$(date +%s)
-stage_start=$started
-timings=()
-stage_done() {  # name
-  local now; now=$(date +%s)
-  timings+=("$1 $((now - stage_start)) s")
-  stage_start=$now
-}
-report_times() {
-  echo "== ARM step times"
-  printf '  %s\n' "${timings[@]}"
-  echo "  total $(( $(date +%s) - started )) s"
-}
-trap report_times EXIT
+stage_title="ARM step times"
+source tools/stage_times.sh
 
 bash tools/setup.sh g++-arm-linux-gnueabi qemu-user mmdebstrap googletest
 stage_done "packages"
@@ -129,6 +121,15 @@ optimised=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 
 echo "== ARMv5TE soft float (Wiz): build and test under qemu-arm -cpu arm926"
 arm_suite build/arm "${optimised[@]}"
+# Built with everything above; named here so that a build that stopped
+# building it fails.
+cmake --build build/arm -j "$jobs" --target sorvel_wiz_console
+file_type=$(od -An -tx1 -j18 -N2 build/arm/sorvel_wiz_console | tr -d ' ')
+if [ "$file_type" != 2800 ]; then
+  echo "arm.sh: build/arm/sorvel_wiz_console is not an ARM program" >&2
+  exit 1
+fi
+echo "sorvel_wiz_console: built for ARMv5TE with the console back end (not run)"
 
 if [ "${SORVEL_ARM_SANITIZE:-0}" = 1 ]; then
   echo "== ARMv5TE with AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -136,11 +137,13 @@ if [ "${SORVEL_ARM_SANITIZE:-0}" = 1 ]; then
     arm_suite build/arm-asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON
 fi
 
-# The F100/F200 program: code generation only.
+# The F100/F200 program: code generation only, once its back end exists.
 targets=$(cmake --build build/arm --target help)
 if grep -q '^sorvel_gp2x:' <<<"$targets"; then
   echo "== ARMv4T (F100/F200): sorvel_gp2x"
   configure build/armv4t "$root/cmake/toolchain-armv4t.cmake" "${optimised[@]}" -DSORVEL_TESTS=OFF
   cmake --build build/armv4t -j "$jobs" --target sorvel_gp2x
   stage_done "build armv4t"
+else
+  echo "== ARMv4T (F100/F200): no sorvel_gp2x target yet (platform/gp2x/), nothing to build"
 fi

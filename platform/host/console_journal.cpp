@@ -1,7 +1,7 @@
 // Host side of the console's shell commands and menu program: each is written
 // to the journal instead of being run, so nothing clears the terminal, kills
 // processes as root or starts a program named gp2xmenu.
-#include "platform/host/host.h"
+#include "platform/host/console.h"
 #include "platform/host/host_env.h"
 
 #include <cstdio>

@@ -1,7 +1,9 @@
 // Host side of the console's files: devices under a root tests can set, the
 // SD card in a temporary directory, and the program path override.
-#include "platform/host/host.h"
+#include "platform/host/console.h"
 #include "platform/host/host_env.h"
+#include "platform/host/instruments.h"
+#include "platform/wiz/wiz.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +103,7 @@ bool host_drive_identity(uint8_t* block)
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return false;
-    size_t n = std::fread(block, 1, host_drive_identity_size, f);
+    size_t n = std::fread(block, 1, wiz_drive_identity_size, f);
     std::fclose(f);
-    return n == host_drive_identity_size;
+    return n == wiz_drive_identity_size;
 }

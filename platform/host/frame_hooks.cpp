@@ -1,6 +1,8 @@
 // Host frame hooks for end-to-end runs: a frame limit that ends the program
 // the normal way, and a dump of chosen presented frames.
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
+
+#include "gfx2d/colour.h"
 #include "platform/host/host_env.h"
 
 #include <png.h>
@@ -88,12 +90,10 @@ bool host_write_frame_png(char const* path, uint16_t const* pixels, int width, i
     for (int y = 0; y < height; ++y) {
         uint16_t const* src = pixels + static_cast<size_t>(y) * pitch;
         for (int x = 0; x < width; ++x) {
-            // Each channel's bits at the top of its byte, low bits 0: the same
-            // widening the engine's own RGB565 reads use.
-            uint16_t p = src[x];
-            row[3 * x] = static_cast<uint8_t>((p >> 11) << 3);
-            row[3 * x + 1] = static_cast<uint8_t>(((p >> 5) & 0x3F) << 2);
-            row[3 * x + 2] = static_cast<uint8_t>((p & 0x1F) << 3);
+            Rgb8 const c = gfx_rgb565_to_rgb8(src[x]);
+            row[3 * x] = c.r;
+            row[3 * x + 1] = c.g;
+            row[3 * x + 2] = c.b;
         }
         png_write_row(png, row.data());
     }

@@ -1,8 +1,22 @@
-# The host stand-in layer: console commands, devices, SD card, program path,
-# clock and frame hooks of the Wiz program built for a PC.
-add_library(sorvel_host STATIC
+# sorvel_platform_host: the back end of the Wiz program on a PC and of every
+# test program: stand-ins for the console's devices (a device root, the pad
+# from the keyboard, a script or a device file, the pointer from the mouse or
+# a script), its commands and menu program (a journal), and the test
+# instruments (virtual clock, frame dump and limit). An object library: only
+# programs link it, and its table is then part of the program.
+set(SORVEL_HOST_PAD keyboard CACHE STRING "Button word source of the host build: keyboard or device")
+set_property(CACHE SORVEL_HOST_PAD PROPERTY STRINGS keyboard device)
+add_library(sorvel_platform_host OBJECT
+  ${CMAKE_CURRENT_LIST_DIR}/ops.cpp
   ${CMAKE_CURRENT_LIST_DIR}/console_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame_hooks.cpp)
-target_link_libraries(sorvel_host PUBLIC PNG::PNG)
+  ${CMAKE_CURRENT_LIST_DIR}/frame_hooks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_keyboard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_script.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pointer_device.cpp)
+if(SORVEL_HOST_PAD STREQUAL "device")
+  target_compile_definitions(sorvel_platform_host PRIVATE SORVEL_HOST_PAD_DEVICE)
+endif()
+target_link_libraries(sorvel_platform_host PUBLIC sorvel_platform_wiz PNG::PNG PkgConfig::SDL)

@@ -8,7 +8,8 @@
 // read it to see what the pad saw.
 #include "platform/host/pad_device.h"
 
-#include "platform/host/host.h"
+#include "platform/host/console.h"
+#include "platform/host/instruments.h"
 #include "platform/host/host_env.h"
 #include "platform/host/pad_script.h"
 

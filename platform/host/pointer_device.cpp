@@ -1,14 +1,12 @@
 // The host's pointer: SDL mouse or frame-keyed script, and the rate clock.
 #include "platform/host/pointer_device.h"
 
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/host_env.h"
 #include "platform/host/pad_script.h"
-
-#include <SDL.h>
+#include "platform/wiz/wiz.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -58,13 +56,7 @@ uint8_t pointer_device_read(int32_t& x, int32_t& y)
         y = static_cast<int32_t>(v[1]);
         return static_cast<uint8_t>(v[2]);
     }
-    SDL_PumpEvents();
-    int mx = 0;
-    int my = 0;
-    uint8_t buttons = SDL_GetMouseState(&mx, &my);
-    x = mx;
-    y = my;
-    return buttons;
+    return static_cast<uint8_t>(wiz_mouse_read(x, y));
 }
 
 uint32_t pointer_clock_ms()
@@ -73,11 +65,7 @@ uint32_t pointer_clock_ms()
         return clock();
     if (host_clock_is_virtual())
         return static_cast<uint32_t>(static_cast<uint64_t>(host_virtual_ticks()));
-    // Not the wall clock: a clock set back would hold the pointer still until
-    // it caught up again.
-    timespec t {};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u);
+    return wiz_monotonic_ms();
 }
 
 void pointer_clock_override(uint32_t (*clock)())

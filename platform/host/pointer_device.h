@@ -12,9 +12,9 @@ enum class PointerSource { mouse, script };
 void pointer_device_select(PointerSource source);
 PointerSource pointer_device_source();
 
-// Reads the pointer as SDL_PumpEvents and SDL_GetMouseState do: the position
-// in screen pixels into x, y; the button mask as the result (bit 0: the left
-// button, SDL button 1).
+// Reads the pointer as the Wiz reads the SDL mouse: the position in screen
+// pixels into x, y; the button mask as the result (bit 0: the left button,
+// SDL button 1).
 uint8_t pointer_device_read(int32_t& x, int32_t& y);
 
 // Milliseconds on a clock that never goes back: the monotonic clock, or the

@@ -396,7 +396,7 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
         return;
 
     ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
-    EdgeStep upper, lower, long_edge;
+    EdgeStep upper {}, lower {}, long_edge;  // zeroed: a missing half is never walked, but the compiler cannot see that
     if (!set_up_edge(long_edge, pt, pb))
         return;
     bool const has_upper = set_up_edge(upper, pt, pm);

@@ -1,6 +1,6 @@
 // The clock under the virtual time source: stamps, elapsed time, busy wait.
-#include "app/sys.h"
-#include "platform/host/host.h"
+#include "app/clock.h"
+#include "platform/host/instruments.h"
 
 #include <gtest/gtest.h>
 

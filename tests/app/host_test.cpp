@@ -1,5 +1,8 @@
 // The host stand-in layer: device root, journal, and the frame writers.
-#include "platform/host/host.h"
+#include "platform/host/console.h"
+#include "platform/host/instruments.h"
+
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string read_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(DeviceRoot, MapsConsolePathsOnlyUnderASetRoot)
 {
@@ -51,7 +46,7 @@ TEST(Journal, ConsoleCommandsAreWrittenNotRun)
     host_journal("note");
     unsetenv("SORVEL_JOURNAL");
     host_console_command("sync"); // no journal named: nothing kept
-    EXPECT_EQ(read_file(path), "shell clear\nshell killall -9 gp2xmenu\nnote\n");
+    EXPECT_EQ(read_text(path), "shell clear\nshell killall -9 gp2xmenu\nnote\n");
     std::remove(path.c_str());
 }
 
@@ -63,7 +58,7 @@ TEST(FrameWriters, RawIsLittleEndianRowsWithoutPitchPadding)
 {
     std::string path = "/tmp/sorvel-frame-" + std::to_string(getpid()) + ".rgb565";
     ASSERT_TRUE(host_write_frame_raw(path.c_str(), frame.data(), 3, 2, 4));
-    std::string bytes = read_file(path);
+    std::string bytes = read_text(path);
     std::string expected("\x00\xF8\xE0\x07\x1F\x00\xFF\xFF\x00\x00\x10\x84", 12);
     EXPECT_EQ(bytes, expected);
     std::remove(path.c_str());

@@ -1,9 +1,14 @@
 // System information keys, the battery, the shell and standard input, with
 // the console's devices laid out as fixture files under a device root.
-#include "app/sys.h"
+#include "app/app.h"
+#include "app/sys_commands.h"
+#include "app/sys_info.h"
 #include "core/rt_string.h"
 #include "game/game.h"
-#include "platform/host/host.h"
+#include "platform/host/console.h"
+#include "platform/wiz/wiz.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +35,16 @@ class DeviceRoot : public testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/sorvel-devroot-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
+        ASSERT_FALSE(root.empty());
         mkdir((root + "/dev").c_str(), 0700);
         setenv("SORVEL_DEVICE_ROOT", root.c_str(), 1);
     }
-    void TearDown() override
-    {
-        unsetenv("SORVEL_DEVICE_ROOT");
-        std::system(("rm -rf '" + root + "'").c_str());
-    }
-    void put(char const* device, std::string const& bytes)
-    {
-        std::ofstream(root + device, std::ios::binary) << bytes;
-    }
+    void TearDown() override { unsetenv("SORVEL_DEVICE_ROOT"); }
+    void put(char const* device, std::string const& bytes) { write_file(root + device, bytes); }
     void remove_device(char const* device) { std::remove((root + device).c_str()); }
 
-    std::string root;
+    TempDir temp;
+    std::string const& root = temp.path();
 };
 
 std::string raw16(uint16_t v)
@@ -118,15 +115,15 @@ TEST(Battery, WithoutDeviceRootNoDeviceIsOpened)
 
 TEST_F(DeviceRoot, IdIsTheTextAtByte40BoundedByTheBlock)
 {
-    std::string block(host_drive_identity_size, '\0');
+    std::string block(wiz_drive_identity_size, '\0');
     block.replace(40, 8, "WZ123456");
     put("/dev/hda", block);
     EXPECT_EQ(query("id"), "WZ123456");
 
     // No NUL anywhere after byte 40: the text ends with the block.
-    std::string full(host_drive_identity_size, 'Q');
+    std::string full(wiz_drive_identity_size, 'Q');
     put("/dev/hda", full + "PAST-THE-BLOCK");
-    EXPECT_EQ(query("ID"), std::string(host_drive_identity_size - 40, 'Q'));
+    EXPECT_EQ(query("ID"), std::string(wiz_drive_identity_size - 40, 'Q'));
 
     // A request that cannot fill the block fails.
     put("/dev/hda", full.substr(0, 100));
@@ -163,6 +160,8 @@ TEST(Time, KeyAnswersTheLocalTime)
 
 TEST(Compiled, KeyAnswersTheBuildStamp)
 {
+    EXPECT_EQ(query("COMPILED"), "") << "no game handed over yet";
+    app_set_game(game_main, game_build_stamp);
     RtString stamp = game_build_stamp();
     std::string compiled = query("Compiled");
     EXPECT_EQ(compiled, std::string(stamp.data, stamp.length));

@@ -1,10 +1,10 @@
 // Video set-up and frame pacing: the progress lines, the pacing decisions of
 // the real clock, and the frame grid under the virtual clock.
 #include "app/app.h"
-#include "app/sys.h"
+#include "app/clock.h"
 #include "gfx2d/graphics_context.h"
 #include "gfx2d/render_target.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

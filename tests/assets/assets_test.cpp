@@ -2,6 +2,9 @@
 // loads is there under its exact name, in the form the engine's loaders
 // accept, with the sizes the levels and screens rely on, and the same bytes
 // on a second run.
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -22,14 +25,6 @@
 extern char** environ;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t le16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
 uint32_t le32(const Bytes& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
@@ -54,20 +49,6 @@ int run_generator(const std::string& out)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string make_temp_dir()
-{
-    char name[] = "/tmp/sorvel_assets_XXXXXX";
-    const char* dir = mkdtemp(name);
-    return dir ? dir : "";
-}
-
-void remove_tree(const std::string& dir)
-{
-    std::error_code ignored;
-    if (!dir.empty())
-        std::filesystem::remove_all(dir, ignored);
 }
 
 const char* const picture_names[] = { "gfx/splash.png", "gfx/splash2.png", "gfx/explosion.png", "gfx/plane.png",
@@ -151,24 +132,32 @@ class Assets : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        out = make_temp_dir();
+        out_dir = new TempDir;
+        out = out_dir->path();
         ASSERT_FALSE(out.empty());
         generator_status = run_generator(out);
     }
-    static void TearDownTestSuite() { remove_tree(out); }
+    static void TearDownTestSuite()
+    {
+        delete out_dir;
+        out_dir = nullptr;
+    }
     void SetUp() override { ASSERT_EQ(generator_status, 0) << "the generator failed"; }
     static std::string path(const char* name) { return out + "/" + name; }
 
+    static TempDir* out_dir;
     static std::string out;
     static int generator_status;
 };
 
+TempDir* Assets::out_dir = nullptr;
 std::string Assets::out;
 int Assets::generator_status = -1;
 
 TEST_F(Assets, SecondRunWritesTheSameBytes)
 {
-    std::string again = make_temp_dir();
+    TempDir again_dir;
+    std::string const& again = again_dir.path();
     ASSERT_EQ(run_generator(again), 0);
     std::vector<std::string> names = { "smalfont.png" };
     for (auto list : { std::vector<const char*>(std::begin(picture_names), std::end(picture_names)),
@@ -177,11 +166,10 @@ TEST_F(Assets, SecondRunWritesTheSameBytes)
                        std::vector<const char*>(std::begin(music_names), std::end(music_names)) })
         names.insert(names.end(), list.begin(), list.end());
     for (const std::string& name : names) {
-        Bytes a = read_file(out + "/" + name), b = read_file(again + "/" + name);
+        Bytes a = read_bytes(out + "/" + name), b = read_bytes(again + "/" + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between two runs";
     }
-    remove_tree(again);
 }
 
 TEST_F(Assets, PicturesAreRgbPngsWhoseOnlyTransparentColourIsTheKey)
@@ -317,7 +305,7 @@ TEST_F(Assets, FontIsSixteenColumnsOfNarrowCellsOnBlack)
 TEST_F(Assets, BackgroundsAre24BitBmpsWithTheFortyByteHeader)
 {
     for (const char* name : background_names) {
-        Bytes b = read_file(path(name));
+        Bytes b = read_bytes(path(name));
         ASSERT_GE(b.size(), 54u) << name;
         EXPECT_EQ(b[0], 'B');
         EXPECT_EQ(b[1], 'M');
@@ -334,7 +322,7 @@ TEST_F(Assets, BackgroundsAre24BitBmpsWithTheFortyByteHeader)
 TEST_F(Assets, SamplesAreShortPcmWavs)
 {
     for (const char* name : sample_names) {
-        Bytes b = read_file(path(name));
+        Bytes b = read_bytes(path(name));
         ASSERT_GE(b.size(), 44u) << name;
         EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
         EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ") << name;
@@ -374,7 +362,7 @@ size_t mp3_frame_length(const uint8_t* p)
 TEST_F(Assets, MusicIsMp3FramesFromStartToEnd)
 {
     for (const char* name : music_names) {
-        Bytes b = read_file(path(name));
+        Bytes b = read_bytes(path(name));
         ASSERT_GT(b.size(), 4000u) << name;
         size_t at = 0, frames = 0;
         while (at + 4 <= b.size()) {

@@ -3,26 +3,30 @@
 // looping, files that do not load, and sound files inside a resource pack.
 #include "audio/sound.h"
 
+#include "sound_files.h"
+
 #include "app/file_pack.h"
 #include "core/rt_string.h"
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/pack_builder.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <lzo/lzo1x.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -32,12 +36,6 @@ void put16(Bytes& b, uint32_t v)
     b.push_back((v >> 8) & 0xFF);
 }
 
-void put32(Bytes& b, uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
 // A 16-bit stereo PCM WAV of a 440 Hz tone at the device's rate.
 Bytes make_wav(double seconds)
 {
@@ -45,76 +43,25 @@ Bytes make_wav(double seconds)
     Bytes b;
     for (char c : std::string("RIFF"))
         b.push_back(c);
-    put32(b, 36 + frames * 4);
+    put_le32(b, 36 + frames * 4);
     for (char c : std::string("WAVEfmt "))
         b.push_back(c);
-    put32(b, 16);
+    put_le32(b, 16);
     put16(b, 1);          // PCM
     put16(b, 2);          // stereo
-    put32(b, 22050);
-    put32(b, 22050 * 4);  // bytes per second
+    put_le32(b, 22050);
+    put_le32(b, 22050 * 4);  // bytes per second
     put16(b, 4);          // block align
     put16(b, 16);
     for (char c : std::string("data"))
         b.push_back(c);
-    put32(b, frames * 4);
+    put_le32(b, frames * 4);
     for (uint32_t i = 0; i < frames; ++i) {
         auto v = static_cast<int16_t>(8000 * std::sin(i * 2 * pi * 440 / 22050));
         put16(b, static_cast<uint16_t>(v));
         put16(b, static_cast<uint16_t>(v));
     }
     return b;
-}
-
-void write_file(std::string const& path, Bytes const& data)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    if (!data.empty())
-        std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-}
-
-Bytes read_file(std::string const& path)
-{
-    Bytes out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    int c;
-    while ((c = std::fgetc(f)) != EOF)
-        out.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return out;
-}
-
-// A resource pack as a release tool writes one: each entry a 4-byte length
-// and an LZO1X stream, then the directory, then "sbX" and the directory offset.
-Bytes make_pack(std::vector<std::pair<std::string, Bytes>> const& entries)
-{
-    EXPECT_EQ(lzo_init(), LZO_E_OK);
-    Bytes pack = {'J', 'U', 'N', 'K'};  // something the pack is appended to
-    std::vector<std::pair<uint32_t, uint32_t>> places;
-    std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
-    for (auto const& [name, data] : entries) {
-        Bytes packed(data.size() + data.size() / 16 + 64 + 3);
-        lzo_uint packed_length = 0;
-        lzo1x_1_compress(data.data(), data.size(), packed.data(), &packed_length, work.data());
-        places.push_back({static_cast<uint32_t>(pack.size()), static_cast<uint32_t>(packed_length + 4)});
-        put32(pack, static_cast<uint32_t>(data.size()));
-        pack.insert(pack.end(), packed.begin(), packed.begin() + packed_length);
-    }
-    uint32_t directory = static_cast<uint32_t>(pack.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        pack.push_back(static_cast<uint8_t>(entries[i].first.size()));
-        pack.insert(pack.end(), entries[i].first.begin(), entries[i].first.end());
-        put32(pack, places[i].first);
-        put32(pack, places[i].second);
-    }
-    pack.push_back(0);
-    pack.insert(pack.end(), {'s', 'b', 'X'});
-    put32(pack, directory);
-    return pack;
 }
 
 bool has_lame()
@@ -131,9 +78,7 @@ class Sound : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/sorvel-audio-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         file_pack_set_temp_dir((dir + "/sd").c_str());
         mkdir((dir + "/sd").c_str(), 0755);
         testing::internal::CaptureStdout();
@@ -155,7 +100,6 @@ protected:
         delete file_music_pack;
         delete file_general_pack;
         file_music_pack = file_general_pack = nullptr;
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     // Loads quietly: a miss prints the file layer's request lines.
@@ -173,7 +117,8 @@ protected:
         last_output = testing::internal::GetCapturedStdout();
     }
 
-    std::string dir;
+    TempDir temp;
+    std::string const& dir = temp.path();
     std::string tone;
     std::string open_output;
     std::string last_output;
@@ -357,6 +302,43 @@ TEST_F(Sound, SampleFilesThatDoNotLoad)
     EXPECT_NE(snd_slots[4].chunk, nullptr);
 }
 
+TEST_F(Sound, SamplesOfEveryFormatStillLoad)
+{
+    // Samples decoded whole and converted to 16-bit stereo at 22050 Hz: 4
+    // bytes a frame. IMA blocks of 256 bytes hold 505 frames, Microsoft ones 500.
+    std::map<std::string, uint32_t> const lengths = {
+        {"IMA ADPCM mono", 3 * 505 * 4},
+        {"Microsoft ADPCM mono", 3 * 500 * 4},
+        {"PCM 16-bit stereo 22050 Hz", 300 * 4},
+        {"PCM 8-bit mono 11025 Hz", 600 * 4},
+    };
+    std::string const file = dir + "/sample";
+    for (sound_files::NamedSample const& s : sound_files::well_formed_samples()) {
+        write_file(file, s.bytes);
+        load(file, 2);
+        ASSERT_NE(snd_slots[2].chunk, nullptr) << s.name;
+        if (lengths.count(s.name)) {
+            EXPECT_EQ(snd_slots[2].chunk->alen, lengths.at(s.name)) << s.name;
+        }
+        EXPECT_GE(snd_play_sample(2, 0.0f, 1.0f), 0) << s.name;
+        snd_stop_sounds();
+    }
+}
+
+TEST_F(Sound, FilesThatEndedTheProgramLeaveTheSlotEmpty)
+{
+    std::string const file = dir + "/hostile.wav";
+    for (sound_files::NamedSample const& s : sound_files::hostile_samples()) {
+        load(tone, 4);
+        ASSERT_NE(snd_slots[4].chunk, nullptr);
+        write_file(file, s.bytes);
+        load(file, 4);
+        EXPECT_EQ(snd_slots[4].chunk, nullptr) << s.name;
+        EXPECT_EQ(snd_play_sample(4, 0.0f, 1.0f), -1) << s.name;
+        EXPECT_EQ(last_output, "") << s.name;
+    }
+}
+
 TEST_F(Sound, MusicVolume)
 {
     std::string music = dir + "/music.wav";
@@ -426,6 +408,18 @@ TEST_F(Sound, MusicFilesThatDoNotLoad)
     EXPECT_EQ(last_output.back(), '\n');
     EXPECT_GT(last_output.size(), std::strlen("PLAYMUSIC:\n\n") - 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), 128);  // full again whether or not it started
+
+    // A WAV with another chunk before its format: SDL_mixer's streamer
+    // would free that chunk twice and end the program.
+    Bytes const wav = make_wav(0.1);
+    Bytes junk_first(wav.begin(), wav.begin() + 12);
+    junk_first.insert(junk_first.end(), {'J', 'U', 'N', 'K', 4, 0, 0, 0, 1, 2, 3, 4});
+    junk_first.insert(junk_first.end(), wav.begin() + 12, wav.end());
+    std::string const junk_wav = dir + "/junk.wav";
+    write_file(junk_wav, junk_first);
+    play_music(junk_wav, 1);
+    EXPECT_EQ(snd_music_playing(), 0);
+    EXPECT_EQ(last_output.rfind("PLAYMUSIC:\n", 0), 0u) << last_output;
 }
 
 TEST_F(Sound, Mp3Music)
@@ -443,9 +437,9 @@ TEST_F(Sound, Mp3Music)
 
 TEST_F(Sound, SoundsAndMusicFromAResourcePack)
 {
-    std::vector<std::pair<std::string, Bytes>> entries = {
-        {"Jump.WAV", make_wav(0.5)},
-        {"theme.wav", make_wav(1.0)},
+    std::vector<PackItem> entries = {
+        {"Jump.WAV", lzo_pack(make_wav(0.5))},
+        {"theme.wav", lzo_pack(make_wav(1.0))},
     };
     std::string mp3_source = dir + "/source.wav";
     std::string mp3 = dir + "/source.mp3";
@@ -453,10 +447,11 @@ TEST_F(Sound, SoundsAndMusicFromAResourcePack)
     if (with_mp3) {
         write_file(mp3_source, make_wav(1.0));
         ASSERT_EQ(std::system(("lame --quiet -b 64 '" + mp3_source + "' '" + mp3 + "'").c_str()), 0);
-        entries.push_back({"tune.mp3", read_file(mp3)});
+        entries.push_back({"tune.mp3", lzo_pack(read_bytes(mp3))});
     }
     std::string base = dir + "/program";
-    write_file(base, make_pack(entries));
+    // Something the pack is appended to.
+    write_file(base, append_pack(bytes_of("JUNK"), entries));
     file_set_pack_paths(base.c_str(), base.c_str());
 
     // Neither file is on disk: the entries are unpacked to temporary files.
@@ -506,9 +501,8 @@ TEST(SoundWithoutDevice, CommandsStaySafe)
 
 TEST(SoundWithoutDevice, AudioThatDoesNotOpen)
 {
-    char pattern[] = "/tmp/sorvel-audio-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string wav = std::string(pattern) + "/tone.wav";
+    TempDir temp;
+    std::string wav = temp.file("tone.wav");
     write_file(wav, make_wav(0.2));
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStdout();
@@ -532,5 +526,4 @@ TEST(SoundWithoutDevice, AudioThatDoesNotOpen)
     snd_free_slot_table();
     delete snd_system;
     snd_system = nullptr;
-    std::system((std::string("rm -rf '") + pattern + "'").c_str());
 }

@@ -1,7 +1,9 @@
 // The real program in a subprocess: the start-up lines in order, the journal
 // of console commands and menu-program attempts (none of them run), the end
 // report, exit statuses, and the frame hooks.
+#include "tests/support/file_bytes.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::string read_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(std::string const& text)
 {
@@ -62,15 +56,12 @@ class Program : public testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/sorvel-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         mkdir((dir + "/game").c_str(), 0700);
         mkdir((dir + "/devices").c_str(), 0700);
         mkdir((dir + "/sd").c_str(), 0700);
         mkdir((dir + "/frames").c_str(), 0700);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // Runs the program with the common test environment plus `env`.
     RunResult launch(char const* program, std::vector<std::string> env)
@@ -96,9 +87,9 @@ protected:
         }
         RunResult r;
         r.status = run_program(program, SORVEL_RUN_PREFIX, all, dir, { "a" });
-        r.out = read_file(dir + "/stdout");
-        r.err = read_file(dir + "/stderr");
-        r.journal = lines_of(read_file(dir + "/journal"));
+        r.out = read_text(dir + "/stdout");
+        r.err = read_text(dir + "/stderr");
+        r.journal = lines_of(read_text(dir + "/journal"));
         return r;
     }
 
@@ -119,7 +110,8 @@ protected:
         return stat("/usr/gp2x", &st) == 0 ? "/usr/gp2x" : dir + "/game";
     }
 
-    std::string dir;
+    TempDir temp;
+    std::string const& dir = temp.path();
 };
 
 std::vector<std::string> const startup_lines = {
@@ -194,8 +186,8 @@ TEST_F(Program, ChangedIniAndLineFileAreWrittenBeforeTheMenuReplacesTheProcess)
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     ASSERT_FALSE(r.journal.empty());
     EXPECT_EQ(r.journal.back(), "exec gp2xmenu.pge gp2xmenu.gpe (in " + dir + "/game)");
-    EXPECT_EQ(read_file(dir + "/game.ini"), "[score]\r\nbest=4711\r\n");
-    EXPECT_EQ(read_file(dir + "/lines.txt"), "\r\n\r\nthird line\r\n");
+    EXPECT_EQ(read_text(dir + "/game.ini"), "[score]\r\nbest=4711\r\n");
+    EXPECT_EQ(read_text(dir + "/lines.txt"), "\r\n\r\nthird line\r\n");
 }
 
 TEST_F(Program, ExtractsGoToTheSdStandInPrivateByDefault)
@@ -236,8 +228,8 @@ TEST_F(Program, VolumeButtonsTogetherEndTheProgramBeforeThePresent)
                                             "SORVEL_FRAME_DUMP=3,4", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
                                             "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(read_file(dir + "/frames/frame-00003.rgb565").empty());
-    EXPECT_TRUE(read_file(dir + "/frames/frame-00004.rgb565").empty());
+    EXPECT_FALSE(read_text(dir + "/frames/frame-00003.rgb565").empty());
+    EXPECT_TRUE(read_text(dir + "/frames/frame-00004.rgb565").empty());
     EXPECT_EQ(r.journal.size(), 7u);
 }
 
@@ -245,16 +237,16 @@ TEST_F(Program, FrameDumpWritesTheChosenFrames)
 {
     RunResult r = launch(SORVEL_WIZ_PATH, { "SORVEL_FRAME_DUMP=2,4", "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(r.status, 0);
-    std::string png = read_file(dir + "/frames/frame-00002.png");
+    std::string png = read_text(dir + "/frames/frame-00002.png");
     ASSERT_GE(png.size(), 8u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_FALSE(read_file(dir + "/frames/frame-00004.png").empty());
-    EXPECT_TRUE(read_file(dir + "/frames/frame-00003.png").empty());
+    EXPECT_FALSE(read_text(dir + "/frames/frame-00004.png").empty());
+    EXPECT_TRUE(read_text(dir + "/frames/frame-00003.png").empty());
 
     RunResult raw = launch(SORVEL_WIZ_PATH, { "SORVEL_FRAME_DUMP=1", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
                                      "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(raw.status, 0);
-    EXPECT_EQ(read_file(dir + "/frames/frame-00001.rgb565").size(), 320u * 240u * 2u);
+    EXPECT_EQ(read_text(dir + "/frames/frame-00001.rgb565").size(), 320u * 240u * 2u);
 }
 
 TEST_F(Program, LoadingIsShownInTheBuiltInFontInTheMiddleOfTheScreen)
@@ -264,7 +256,7 @@ TEST_F(Program, LoadingIsShownInTheBuiltInFontInTheMiddleOfTheScreen)
     RunResult r = launch(SORVEL_WIZ_PATH, { "SORVEL_FRAME_DUMP=2", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
                                    "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(r.status, 0);
-    std::string const frame = read_file(dir + "/frames/frame-00002.rgb565");
+    std::string const frame = read_text(dir + "/frames/frame-00002.rgb565");
     ASSERT_EQ(frame.size(), 320u * 240u * 2u);
     int inside = 0, outside = 0;
     for (int y = 0; y < 240; ++y)

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <vector>
 
 #include "app/file_mem.h"
 #include "files_test_support.h"
@@ -138,6 +140,70 @@ TEST_F(FileStreamTest, WholeFileWritesKeepTheOldFileUntilTheyComplete)
         closedir(d);
     }
     EXPECT_EQ(listing.find(".sorvel"), std::string::npos) << listing;
+}
+
+// The temporary files in the working directory, sorted.
+std::vector<std::string> temporary_files()
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(".")) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name).rfind(".sorvel-write-", 0) == 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileStreamTest, EachTargetHasItsOwnTemporaryFileWhichTheNextSaveTakesOver)
+{
+    write_file("save.dat", "old");
+    FileStream first, second;
+    ASSERT_EQ(file_open_write_case(first, "save.dat"), 1);
+    std::vector<std::string> const names = temporary_files();
+    ASSERT_EQ(names.size(), 1u);
+    std::string const temp = names[0];
+
+    // A second writer of the target while the first is open takes another
+    // name; the last to finish wins.
+    ASSERT_EQ(file_open_write_case(second, "save.dat"), 1);
+    EXPECT_EQ(temporary_files().size(), 2u);
+    file_stream_write(first, "first", 5);
+    file_stream_write(second, "second", 6);
+    EXPECT_EQ(file_stream_finish_write(first), 1);
+    EXPECT_EQ(read_file("save.dat"), "first");
+    EXPECT_EQ(file_stream_finish_write(second), 1);
+    EXPECT_EQ(read_file("save.dat"), "second");
+    EXPECT_TRUE(temporary_files().empty());
+
+    // What a save killed halfway left behind is the next save's file.
+    write_file(temp, "half of a save");
+    ASSERT_EQ(file_open_write_case(first, "save.dat"), 1);
+    EXPECT_EQ(temporary_files(), std::vector<std::string> { temp });
+    file_stream_write(first, "third", 5);
+    EXPECT_EQ(file_stream_finish_write(first), 1);
+    EXPECT_EQ(read_file("save.dat"), "third");
+    EXPECT_TRUE(temporary_files().empty());
+
+    // Another target beside it has a name of its own.
+    ASSERT_EQ(file_open_write_case(first, "other.dat"), 1);
+    EXPECT_NE(temporary_files(), std::vector<std::string> { temp });
+    file_stream_abort(first);
+
+    // Whatever else stands under that name is not ours: a symbolic link or
+    // a second name of another file is passed over and left as it is.
+    write_file("precious.txt", "keep me");
+    for (auto make : { symlink, link }) {
+        ASSERT_EQ(make("precious.txt", temp.c_str()), 0);
+        ASSERT_EQ(file_open_write_case(first, "save.dat"), 1);
+        file_stream_write(first, "fourth", 6);
+        EXPECT_EQ(file_stream_finish_write(first), 1);
+        EXPECT_EQ(read_file("save.dat"), "fourth");
+        EXPECT_EQ(read_file("precious.txt"), "keep me");
+        EXPECT_EQ(temporary_files(), std::vector<std::string> { temp });
+        ASSERT_EQ(unlink(temp.c_str()), 0);
+    }
 }
 
 TEST_F(FileStreamTest, WriteOpenFailuresAndMemoryNames)

@@ -11,6 +11,7 @@
 
 #include "app/file_pack.h"
 #include "files_test_support.h"
+#include "tests/support/address_space_limit.h"
 
 using namespace files_test;
 
@@ -211,6 +212,58 @@ TEST_F(IniFileTest, LoadsAThousandSectionsWithFiveHundredTwelveEntriesEach)
     EXPECT_EQ(ini.sections[999].entries.capacity, 512);
     EXPECT_EQ(ini.find("S500", "K")->compare_text("500"), 0);
     EXPECT_EQ(ini.sections.grow_step, 16);
+    // The list as 1000 appends leave it: 8 first, then whole steps of 16.
+    EXPECT_EQ(ini.sections.first_capacity, 8);
+    EXPECT_EQ(ini.sections.capacity, 1008);
+}
+
+TEST_F(IniFileTest, LoadingTakesTimeInProportionAndASectionCostsItsOwnEntries)
+{
+    // 20,000 keys in one section, then a section of one key, then 20,000
+    // headers without entries.
+    std::string text = "[big]\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    text += "[small]\nk=v\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "[empty" + std::to_string(i) + "]\n";
+    write_file("big.ini", text);
+    IniFile ini;
+    ini.load(t("big.ini"));
+    ASSERT_EQ(ini.sections.count, 2);
+    EXPECT_EQ(ini.sections.capacity, 8);
+    EXPECT_EQ(ini.sections[0].entries.count, 20000);
+    EXPECT_EQ(ini.sections[0].entries.capacity, 128 * (20000 / 128 + 1));
+    EXPECT_EQ(ini.find("big", "k19999")->compare_text("19999"), 0);
+    // The small section gets the 512 entries every section starts with,
+    // not the room the big one needed.
+    EXPECT_EQ(ini.sections[1].entries.count, 1);
+    EXPECT_EQ(ini.sections[1].entries.capacity, 512);
+}
+
+TEST_F(IniFileTest, AFileThatDoesNotFitInMemoryLoadsNothingAndIsNeverOverwritten)
+{
+    if (!SORVEL_ADDRESS_SPACE_LIMITS)
+        GTEST_SKIP() << "the sanitizers' shadow memory does not fit a 256 MB address space";
+    // 1.3 MB of text asking for 100,000 lists of 512 entries: over 1.2 GB.
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "[s" + std::to_string(i) + "]\nk=v\n";
+    write_file("bomb.ini", text);
+    LimitedRun const run = run_with_address_space_limit(rlim_t {256} << 20, [] {
+        file_ini_open(t("bomb.ini"));
+        if (file_ini.sections.count != 0 || file_ini.path.length != 0)
+            return 1;
+        file_ini_put(t("s1"), t("k"), t("changed"));
+        file_ini_close_at_exit();
+        return 0;
+    });
+    if (!run.limited)
+        GTEST_SKIP() << "address-space limits are not applied here (an emulator)";
+    EXPECT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.output, "Out of memory\n");
+    EXPECT_EQ(read_file("bomb.ini"), text);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "level_solver.h"
 #include "tests/support/run_program.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,17 +51,7 @@ bool ring_hole(int x, int y, int w, int h)
 
 class FullGame : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/sorvel-full-game-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override
-    {
-        solver_release_sprites();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void TearDown() override { solver_release_sprites(); }
 
     // Solves the game on the pictures under `root`/gfx, then runs the program
     // at `program` (its directory holds the same pictures) with the solution.
@@ -187,7 +179,8 @@ protected:
         return ::run_program(SORVEL_WIZ_PATH, SORVEL_RUN_PREFIX, env, dir);
     }
 
-    std::string dir;
+    TempDir temp;
+    std::string const& dir = temp.path();
 };
 
 TEST_F(FullGame, PlainBoxesAreSolvedAndTheProgramPlaysTheSolution)

@@ -8,6 +8,8 @@
 #include "frame_golden.h"
 #include "tests/support/run_program.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,13 +55,6 @@ std::vector<TraceFrame> read_trace(std::string const& path)
 
 class GameRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/sorvel-game-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     // Runs sorvel_wiz with the pad script (and `extra` environment); returns
     // the exit status.
@@ -113,7 +108,8 @@ protected:
         return n;
     }
 
-    std::string dir;
+    TempDir temp;
+    std::string const& dir = temp.path();
     std::vector<TraceFrame> trace;
 };
 

@@ -7,10 +7,14 @@
 #include "gfx2d/picture_source_internal.h"
 #include "gfx2d/png_file.h"
 #include "gfx2d/render_target.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
+
+#include "tests/support/address_space_limit.h"
 
 #include <array>
 #include <cstdio>
@@ -24,34 +28,8 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using Rgb = std::array<uint8_t, 3>;
 using Rgba = std::array<uint8_t, 4>;
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/sorvel-gfx2d-XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file(char const* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void write_file(std::string const& path, Bytes const& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), bytes.size());
-}
-
-Bytes read_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void le16(Bytes& b, uint32_t v)
 {
@@ -488,6 +466,87 @@ TEST(PngReader, TruncatedFilesFailAndLeaveTheTargetAlone)
     EXPECT_EQ(im.read_png("/nonexistent/x.png", -1), 0);
 }
 
+// A PNG whose header declares width x height of 8-bit grey pixels, followed
+// by an IDAT chunk of `data` zero bytes: as much data as deflate needs to
+// hold the rows, so only the size itself can refuse it.
+Bytes grey_png_of_size(uint32_t width, uint32_t height, size_t data)
+{
+    Bytes b { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    auto chunk = [&b](char const* type, Bytes const& body) {
+        for (int i = 3; i >= 0; --i)
+            b.push_back(static_cast<uint8_t>(body.size() >> (8 * i)));
+        size_t const start = b.size();
+        b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), body.begin(), body.end());
+        uLong const crc = crc32(0, b.data() + start, static_cast<uInt>(b.size() - start));
+        for (int i = 3; i >= 0; --i)
+            b.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+    };
+    Bytes header;
+    for (uint32_t v : { width, height })
+        for (int i = 3; i >= 0; --i)
+            header.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    header.insert(header.end(), { 8, PNG_COLOR_TYPE_GRAY, 0, 0, 0 });
+    chunk("IHDR", header);
+    chunk("IDAT", Bytes(data, 0));
+    chunk("IEND", {});
+    return b;
+}
+
+TEST(PngReader, SizesNoPictureCanHoldAreRefusedRightAfterTheHeader)
+{
+    TempDir dir;
+    struct Case {
+        char const* name;
+        uint32_t width, height;
+        int32_t opens;
+    } const cases[] = {
+        // 1.6 GB of grey rows, 6.4 GB as RGBA.
+        { "40000 x 40000", 40000, 40000, 0 },
+        // The largest square whose RGBA bytes fit an int32.
+        { "23170 x 23170", 23170, 23170, 1 },
+        { "23171 x 23171", 23171, 23171, 0 },
+    };
+    for (Case const& c : cases) {
+        // Deflate expands at most 1032 times: data for every row.
+        size_t const raw = size_t { c.height } * (size_t { c.width } + 1);
+        std::string const path = dir.file("big.png");
+        write_file(path, grey_png_of_size(c.width, c.height, raw / 1032 + 1));
+        int32_t width = 0, height = 0, row_bytes = 0, channels = 0;
+        EXPECT_EQ(gfx_png_open(path.c_str(), width, height, row_bytes, channels), c.opens) << c.name;
+        gfx_png_close();
+
+        // Under a 256 MB address space, reading the picture fails cleanly
+        // whether or not its header passes.
+        if (!SORVEL_ADDRESS_SPACE_LIMITS)
+            continue;  // the sanitizers' shadow memory does not fit there
+        LimitedRun const run = run_with_address_space_limit(rlim_t { 256 } << 20, [&path] {
+            RgbaImage im;
+            return im.read_png(path.c_str(), -1) == 0 && im.data == nullptr ? 0 : 1;
+        });
+        if (!run.limited)
+            continue;  // not applied here (an emulator)
+        EXPECT_TRUE(run.exited) << c.name << run.output;
+        EXPECT_EQ(run.exit_code, 0) << c.name;
+        EXPECT_EQ(run.output, "") << c.name;
+    }
+}
+
+TEST(BmpReader, SizesBeyondTheFileAreRefusedBeforeAllocating)
+{
+    // 46000 x 46000 at 24 bits: 6.3 GB of rows promised by a few bytes.
+    BmpSpec spec = direct(40, 24, 1, 1);
+    Bytes bytes = make_bmp(spec);
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = static_cast<uint8_t>(46000 >> (8 * i));
+        bytes[22 + i] = static_cast<uint8_t>(46000 >> (8 * i));
+    }
+    RgbaImage im;
+    EXPECT_EQ(gfx_decode_bmp(bytes.data(), bytes.size(), -1, im), 0);
+    EXPECT_EQ(im.data, nullptr);
+    EXPECT_EQ(im.capacity, 0);
+}
+
 TEST(FromRgba, AlphaThresholdKeyAndRectangle)
 {
     RgbaImage src;
@@ -585,7 +644,7 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
     for (Case const& c : cases) {
         std::string const path = dir.file(c.name);
         ASSERT_EQ(context->write_image_file(path.c_str(), buffer.data(), 3, 2, 3, 2, 1), 1) << c.name;
-        Bytes const bytes = read_file(path);
+        Bytes const bytes = read_bytes(path);
         ASSERT_GE(bytes.size(), 8u);
         EXPECT_EQ(bytes[0] == 0x89 && bytes[1] == 'P', c.png) << c.name;
         RgbaImage im;
@@ -600,7 +659,7 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
         EXPECT_EQ(pixels_of(im), expected) << c.name;
     }
     // BMP layout: 54 bytes of headers and two rows of 9 bytes padded to 12.
-    Bytes const bmp = read_file(dir.file("e.bmp"));
+    Bytes const bmp = read_bytes(dir.file("e.bmp"));
     ASSERT_EQ(bmp.size(), 54u + 24u);
     EXPECT_EQ(bmp[10], 54);
     EXPECT_EQ(bmp[14], 40);
@@ -655,7 +714,7 @@ TEST_F(WriterTest, PngSaveWritesOnlyWhatThePictureDefines)
     std::string const a = dir.file("one.png"), b = dir.file("two.png");
     ASSERT_EQ(gfx_png_save(a.c_str(), bgra, 2, 1), 1);
     ASSERT_EQ(gfx_png_save(b.c_str(), bgra, 2, 1), 1);
-    EXPECT_EQ(read_file(a), read_file(b));
+    EXPECT_EQ(read_bytes(a), read_bytes(b));
     RgbaImage im;
     ASSERT_EQ(im.read_png(a.c_str(), -1), 1);
     EXPECT_EQ(pixels_of(im), (std::vector<Rgba> { { 3, 2, 1, 255 }, { 6, 5, 4, 0 } }));

@@ -2,9 +2,11 @@
 // the device file under the device root, and the commands on the one pad.
 #include "input/gpio_pad.h"
 #include "core/rt_string.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "platform/host/pad_script.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,21 +28,6 @@ void advance_frames(uint32_t n)
         host_frame_presented(&pixel, 1, 1, 1);
 }
 
-std::string temp_dir()
-{
-    char templ[] = "/tmp/sorvel-input-test-XXXXXX";
-    char* dir = mkdtemp(templ);
-    return dir ? dir : "/tmp";
-}
-
-void write_file(std::string const& path, void const* data, size_t n)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(data, 1, n, f);
-    std::fclose(f);
-}
-
 // A pad opened on a script, installed as the one pad; restores everything.
 class ScriptedPad : public testing::Test {
 protected:
@@ -51,9 +38,8 @@ protected:
         std::string script_text;
         for (auto const& [frame, word] : lines)
             script_text += std::to_string(first_frame + frame) + " " + word + "\n";
-        script_dir = temp_dir();
-        script_path = script_dir + "/pad.txt";
-        write_file(script_path, script_text.data(), script_text.size());
+        script_path = script_dir.file("pad.txt");
+        write_file(script_path, script_text);
         setenv("SORVEL_PAD_SCRIPT", script_path.c_str(), 1);
         pad_device_select(PadSource::script);
         pad.open(0, 0);
@@ -67,12 +53,10 @@ protected:
         inp_pad = nullptr;
         unsetenv("SORVEL_PAD_SCRIPT");
         pad_device_select(PadSource::keyboard);
-        if (!script_dir.empty())
-            std::filesystem::remove_all(script_dir);
     }
 
     GpioPad pad;
-    std::string script_dir;
+    TempDir script_dir;
     std::string script_path;
     uint32_t first_frame = 0;
 };
@@ -267,7 +251,8 @@ TEST_F(ScriptedPad, Commands)
 
 TEST(PadDeviceFile, ReadsTheCurrentWordAndReportsFaults)
 {
-    std::string root = temp_dir();
+    TempDir temp;
+    std::string const& root = temp.path();
     ASSERT_EQ(mkdir((root + "/dev").c_str(), 0755), 0);
     std::string gpio = root + "/dev/GPIO";
     uint32_t word = pad_button::start | pad_button::b;

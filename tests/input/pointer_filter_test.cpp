@@ -2,7 +2,7 @@
 // cases, and the pointer commands on a scripted pointer.
 #include "input/gpio_pad.h"
 #include "input/pointer_sampler.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pointer_device.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ struct Feed {
     int32_t max_history = 0;
     int reads = 0;
 
-    static uint8_t read(void* context, int32_t& x, int32_t& y)
+    static int32_t read(void* context, int32_t& x, int32_t& y)
     {
         Feed& feed = *static_cast<Feed*>(context);
         if (feed.sampler && feed.sampler->history_count() > feed.max_history)

@@ -19,7 +19,6 @@ using namespace net_test;
 using files_test::end_capture;
 using files_test::read_file;
 using files_test::start_capture;
-using files_test::write_file;
 
 namespace {
 

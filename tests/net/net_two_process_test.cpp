@@ -2,6 +2,7 @@
 // through the host over loopback.
 #include "tests/net/net_test_support.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -19,9 +20,8 @@ std::string contents(std::string const& path)
 
 TEST(TwoProcesses, HostAndJoin)
 {
-    char pattern[] = "/tmp/sorvel-net-peers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string dir = pattern;
+    TempDir temp;
+    std::string const& dir = temp.path();
     ASSERT_EQ(mkdir((dir + "/host").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((dir + "/join").c_str(), 0700), 0);
     std::string port = std::to_string(net_test::free_port());
@@ -33,7 +33,6 @@ TEST(TwoProcesses, HostAndJoin)
     EXPECT_EQ(wait_program(host, 150), 0) << contents(dir + "/host/stdout");
     EXPECT_EQ(contents(dir + "/host/stdout"), "hosting\nhost done\n");
     EXPECT_EQ(contents(dir + "/join/stdout"), "join done\n");
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 } // namespace

@@ -13,14 +13,14 @@
 
 #include "tests/support/golden_picture.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 TEST(Scene3dProgram, LoadsAWorldDrawsItWithACameraAndAnswersCollisionQueries)
 {
-    char templ[] = "/tmp/sorvel-scene3d-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    std::string const dir = templ;
+    TempDir temp;
+    std::string const& dir = temp.path();
     mkdir((dir + "/game").c_str(), 0700);
     mkdir((dir + "/sd").c_str(), 0700);
     int const status = run_program(SORVEL_PROBE_PATH, SORVEL_RUN_PREFIX,
@@ -43,7 +43,6 @@ TEST(Scene3dProgram, LoadsAWorldDrawsItWithACameraAndAnswersCollisionQueries)
         EXPECT_NE(text.find(line), std::string::npos) << line << " missing from:\n" << text;
     golden_picture::expect_rgb565_dump_matches(dir + "/frame-00004.rgb565", 320, 240,
                                                SORVEL_SCENE3D_GOLDEN_DIR "/program.png");
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/file_stream.h"
 #include "scene3d/world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -93,8 +94,8 @@ TEST(WorldNames, ListedNamesJoinTheWorldsFolderAndMayNotLeaveIt)
 
 TEST_F(World, OnlyTheFourBytesSemicolonZRWMakeAWorld)
 {
-    char dir_pattern[] = "/tmp/sorvel-world-XXXXXX";
-    std::string const dir = mkdtemp(dir_pattern);
+    TempDir temp;
+    std::string const& dir = temp.path();
     std::string const tag_only = dir + "/tag.dat";
     std::ofstream(tag_only) << ";ZRW";
     std::string const almost = dir + "/almost.dat";
@@ -112,7 +113,6 @@ TEST_F(World, OnlyTheFourBytesSemicolonZRWMakeAWorld)
     EXPECT_EQ(scene->objects[1].in_use, 0);
     EXPECT_EQ(scene->objects[1].multi_mesh, 0);
     EXPECT_EQ(scene->objects[1].submeshes.count, 1);
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(World, ALoadReplacesTheSlotEvenWhenItFails)

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/file_mem.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 #include "scene3d/zrx.h"
 #include "scene3d/zrx_normals.h"
 
@@ -24,26 +26,21 @@ std::string fixture(char const* name)
     return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
 }
 
-// A scratch directory of this test program's own, emptied at the end.
-class ScratchFiles {
-public:
-    ScratchFiles()
-    {
-        char pattern[] = "/tmp/sorvel-zrx-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
-    ~ScratchFiles() { std::system(("rm -rf '" + dir + "'").c_str()); }
+// A scratch directory of this test's own, removed at the end.
+struct ScratchFiles {
+    TempDir temp;
+    std::string const dir = temp.path();
+
     std::string write(std::string const& name, std::vector<uint8_t> const& bytes) const
     {
-        std::string const path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::string const path = temp.file(name);
+        write_file(path, bytes);
         return path;
     }
     std::string write(std::string const& name, std::string const& text) const
     {
         return write(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
-    std::string dir;
 };
 
 // Little-endian bytes of a binary file, written field by field.

@@ -8,6 +8,7 @@
 #include "gfx2d/image.h"
 #include "gfx2d/render_target.h"
 #include "tests/support/golden_picture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -57,28 +58,6 @@ inline uint16_t pixel_at(int32_t column, int32_t row)
 {
     return gfx_render_target.colour_buffer[row * gfx_render_target.width + column];
 }
-
-// A scratch directory for the files a test writes, removed with it.
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/sorvel-sprites-XXXXXX";
-        char* made = mkdtemp(pattern);
-        m_path = made ? made : "/tmp";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (m_path != "/tmp")
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string file(char const* name) const { return m_path + "/" + name; }
-    std::string const& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // Writes R, G, B, A pixels as an 8-bit RGBA PNG.
 inline bool write_rgba_png(std::string const& path, RgbaImage const& picture)

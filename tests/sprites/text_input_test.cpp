@@ -10,7 +10,7 @@
 #include "gfx2d/sprite.h"
 #include "input/gpio_pad.h"
 #include "input/text_input.h"
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "scene3d/halcyon3d.h"
 #include "sprites_test_support.h"
@@ -51,6 +51,7 @@ protected:
     static void SetUpTestSuite()
     {
         setenv("SORVEL_CLOCK", "virtual", 1);
+        app_set_frame_sequence(app_frame);
         gfx_context = new OpenGLHalcyon;
         testing::internal::CaptureStdout();
         ASSERT_EQ(gfx_context->init_video(nullptr, 320, 240, 0, 60, 0, 0), 1);
@@ -244,6 +245,37 @@ TEST_F(TextInput, ExitCombinationEndsTheWaitOnlyWhenItIsOn)
     EXPECT_EXIT(inp_wait_input_change(), testing::ExitedWithCode(0), "");
     app_set_exit_combo(0.0f);
     inp_wait_input_change();  // Esc (key 1) is down: returns at once
+    app_set_exit_combo(1.0f);
+}
+
+TEST_F(TextInput, ExitCombinationAtThePresentNeedsBothVolumeButtonsWhileItIsOn)
+{
+    // A frame that goes on reaches the exit with status 42; one that ends the
+    // program ends with status 0 inside the present.
+    constexpr int went_on = 42;
+    struct Case {
+        uint32_t word;
+        float combination;
+        int status;
+        char const* what;
+    };
+    Case const cases[] = {
+        {b::vol_up | b::vol_down, 1.0f, 0, "both volume buttons end the program"},
+        {b::vol_up, 1.0f, went_on, "Vol+ alone does not"},
+        {b::vol_down, 1.0f, went_on, "Vol- alone does not"},
+        {b::vol_up | b::vol_down, 0.0f, went_on, "both do not while the combination is off"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        device_file(c.word);
+        app_set_exit_combo(c.combination);
+        EXPECT_EXIT(
+            {
+                app_present_frame();
+                std::exit(went_on);
+            },
+            testing::ExitedWithCode(c.status), "");
+    }
     app_set_exit_combo(1.0f);
 }
 

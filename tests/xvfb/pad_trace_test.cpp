@@ -1,9 +1,12 @@
 // The pad trace that the window test reads: one "frame word" line per change
 // of the word read, in the form a pad script takes, so that replaying a trace
 // gives the pad the words of the traced run.
-#include "platform/host/host.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "platform/host/pad_script.h"
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +24,8 @@ namespace {
 // A private directory for this process, removed at exit.
 std::string const& work_dir()
 {
-    struct TempDir {
-        std::string path;
-        TempDir()
-        {
-            char templ[] = "/tmp/sorvel-pad-trace-XXXXXX";
-            if (mkdtemp(templ))
-                path = templ;
-        }
-        ~TempDir()
-        {
-            if (!path.empty())
-                std::filesystem::remove_all(path);
-        }
-    };
     static TempDir const dir;
-    return dir.path;
+    return dir.path();
 }
 
 // The trace is named once per process, before the pad device is first used.
@@ -48,19 +37,6 @@ std::string const& trace_path()
         return p;
     }();
     return path;
-}
-
-std::string read_file(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(std::string const& path, std::string const& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 void present_frames(uint32_t n)
@@ -80,7 +56,7 @@ uint32_t read_word(int handle)
 // What the trace got since `from` bytes.
 std::string trace_since(size_t from)
 {
-    std::string all = read_file(trace_path());
+    std::string all = read_text(trace_path());
     return from <= all.size() ? all.substr(from) : std::string();
 }
 
@@ -89,7 +65,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(work_dir().empty()) << "no temporary directory";
-        start = read_file(trace_path()).size();
+        start = read_text(trace_path()).size();
     }
     void TearDown() override
     {
@@ -135,7 +111,7 @@ TEST_F(PadTrace, ScriptedRunTracesEachChangeOnceAndReplays)
 
     FrameScript original, replay;
     original.parse(script.c_str(), 1);
-    replay.parse(read_file(trace_path()).c_str(), 1);
+    replay.parse(read_text(trace_path()).c_str(), 1);
     for (uint32_t frame = f; frame < f + 20; ++frame) {
         int64_t want = -1, got = -1;
         original.values_at(frame, &want);

@@ -1,0 +1,55 @@
+// The host back end's test instruments: a clock source that moves only when
+// the program waits, and a present observer that dumps chosen frames and ends
+// the program after a number of them. Tests choose them through environment
+// variables:
+//
+//   SORVEL_CLOCK         "virtual": every frame advances exactly one frame
+//                        period and waits return at once
+//   SORVEL_FRAME_LIMIT   end the program normally after N presented frames
+//   SORVEL_FRAME_DUMP    comma-separated frame numbers (1 = first present) to
+//                        write, SORVEL_FRAME_DUMP_DIR where; ".png" or ".rgb565"
+//                        chosen by SORVEL_FRAME_DUMP_FORMAT (default png)
+//   SORVEL_DEBUG         1 turns on the end report and the debug print
+//
+// The pad and pointer stand-ins (platform/host/pad_device.h,
+// pointer_device.h) add SORVEL_PAD_SCRIPT, SORVEL_POINTER_SCRIPT and
+// SORVEL_PAD_TRACE.
+#pragma once
+
+#include <cstdint>
+
+// ---- Clock source -----------------------------------------------------------
+
+bool host_clock_is_virtual();
+// Milliseconds on the virtual clock (only meaningful when it is virtual).
+double host_virtual_ticks();
+// Moves the virtual clock forward by `ms` (negative or NaN: no move).
+void host_virtual_advance(double ms);
+// Sets the virtual clock to `ms` when that is later than the current time.
+void host_virtual_advance_to(double ms);
+
+// The clock slots of the host back end: the virtual clock when SORVEL_CLOCK
+// chooses it, else the Wiz's own clock.
+double host_clock_ticks();
+void host_clock_sleep(uint32_t ms);
+void host_clock_spin(double remaining_ms);
+bool host_wait_for_frame(double due_ms, double& now);
+
+// ---- Test options ----------------------------------------------------------
+
+// SORVEL_DEBUG as an int32, or `fallback` when unset.
+int32_t host_debug_override(int32_t fallback);
+
+// ---- Present observer ------------------------------------------------------
+
+// Called after every present with the RGB565 back buffer (row stride `pitch`
+// pixels). Writes the chosen frames and returns true when the frame limit has
+// been reached, so the caller ends the program the normal way.
+bool host_frame_presented(uint16_t const* pixels, int width, int height, int pitch);
+
+// Frames presented so far.
+uint32_t host_frames_presented();
+
+// Writes a RGB565 frame as an 8-bit RGB PNG or as raw little-endian RGB565.
+bool host_write_frame_png(char const* path, uint16_t const* pixels, int width, int height, int pitch);
+bool host_write_frame_raw(char const* path, uint16_t const* pixels, int width, int height, int pitch);

@@ -1,0 +1,57 @@
+// The slots both Wiz back ends fill alike: the SDL screen drawn by the
+// processor from heap buffers, the pad and the window. Each back end starts
+// its table from wiz_shared_ops() and fills the rest: devices, console
+// commands, menu program, clock and present observer.
+#pragma once
+
+#include "gfx2d/image.h"
+#include "gfx2d/render_target.h"
+#include "input/gpio_pad.h"
+#include "input/pointer_sampler.h"
+#include "platform/platform.h"
+#include "platform/wiz/wiz.h"
+#include "render/swr.h"
+
+#include <SDL.h>
+
+constexpr PlatformOps wiz_shared_ops()
+{
+    PlatformOps ops {};
+
+    ops.video_open = wiz_video_open;
+    ops.poll_quit = wiz_poll_quit;
+    ops.screen_open = [](RenderTarget& t, int32_t tag, int32_t w, int32_t h, uint8_t swapped) {
+        t.create_software(tag, w, h, swapped);
+    };
+    ops.present = wiz_present;
+    ops.clear = [](RenderTarget& t) { t.clear_software(); };
+    ops.fill_rect = [](RenderTarget& t, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
+        t.fill_rect_software(x, y, w, h, colour);
+    };
+    ops.image_blit = [](Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
+                        int32_t ey) { image.blit_software(dx, dy, sx, sy, ex, ey); };
+    ops.image_blit_full = [](Image const& image) { image.blit_full_software(); };
+    ops.display_cleanup = [] { gfx_render_target.destroy_software(); };
+    ops.display_destroy = [](RenderTarget& t) { t.destroy_software(); };
+
+    // Plain heap memory; the pipeline's hooks around the target do nothing.
+    ops.buffers_set_up = [](RenderTarget* t) { swr_target_created_hook(t); };
+    ops.buffers_release = swr_target_released_hook;
+    ops.buffer_new = mem_new_array;
+    ops.buffer_new_zeroed = mem_new_array_zeroed;
+    ops.buffer_delete = mem_delete_array;
+
+    ops.pad_open = wiz_pad_open;
+    ops.pad_close = [](GpioPad& pad) { pad.close_button_device(); };
+    ops.pad_name = "WIZ";
+    ops.pointer_filter = pointer_filter_wiz;
+
+    ops.clock_init = wiz_clock_init;
+    ops.device_name = [] { return "WIZ"; };
+    // The Wiz's file systems need no flush after a write.
+    ops.sync_after_write = [] {};
+    ops.audio_format = AUDIO_S16LSB;
+    ops.window_open = wiz_window_open;
+    ops.window_close = wiz_window_close;
+    return ops;
+}
