@@ -81,17 +81,44 @@ int open_physical_memory();
 // null when it cannot be made.
 void* map_physical(int fd, uint32_t phys, uint32_t bytes);
 
-// The file that stands for a fixed console path ("/dev/touchscreen/wm97xx",
-// "/etc/pointercal"): the path itself on the console, the file under the
-// test device root on a PC. False when there is no such file to try.
-bool device_path(char const* console_path, char* out, size_t capacity);
-
 // The program cannot go on without a device it has to map: says which and
 // why (errno) on standard error and ends the program with end code 3.
 [[noreturn, gnu::format(printf, 1, 2)]] void device_failure(char const* format, ...);
 
+// ---- The system around the hardware ------------------------------------------
+// On the console these are the F100/F200's own; on a PC the host stand-ins
+// (platform/host/console.h, instruments.h) with their test instruments.
+
+// The screen's set-up before the display opens: nothing on the console; on a
+// PC the emulated display's window and its vertical-sync source. 1.
+int32_t video_open(int32_t width, int32_t height);
+// The present observer (a PC's frame dump and limit, the window's power
+// switch); the console observes nothing.
+bool frame_presented(uint16_t const* shown, int32_t width, int32_t height);
+
+// The time of day in milliseconds, seconds * 1000 + microseconds / 1000.0,
+// in float64 so that it does not wrap; on a PC the virtual clock when a test
+// chose it.
+double time_of_day_ms();
+void sleep_ms(uint32_t ms);
+void spin(double remaining_ms);
+bool wait_for_frame(double due_ms, double& now);
+
+// The button device "/dev/GPIO", as the platform seam's gpio slots.
+int gpio_open();
+long gpio_read(int handle, void* buffer, size_t n);
+void gpio_close(int handle);
+
+// The file that stands for a fixed console path ("/dev/touchscreen/wm97xx",
+// "/etc/pointercal"): the path itself on the console, the file under the
+// test device root on a PC. False when there is no such file to try.
+bool device_path(char const* console_path, char* out, size_t capacity);
 // One of the console's own shell commands ("/sbin/modprobe mmuhack"): run
 // on the console, journaled on a PC.
 void console_command(char const* command);
+int exec_menu(char const* path, char const* argv0);
+char const* sd_card_dir();
+char const* program_path();
+int32_t debug_option(int32_t built_in);
 
 } // namespace gp2x

@@ -69,62 +69,6 @@ bool blitter_reaches(Image const& image)
         < upper_bytes;
 }
 
-struct Rect {
-    int32_t x, y, w, h;
-};
-
-// FIXME: the same clipping as RenderTarget::fill_rect and Image::blit,
-// written twice until the platform seam hands both over.
-bool clip_fill(RenderTarget const& t, int32_t x, int32_t y, int32_t w, int32_t h, Rect& out)
-{
-    int64_t fx = x, fy = y, fw = w, fh = h;
-    if (fw < 0) {
-        fx += fw;
-        fw = -fw;
-    }
-    if (fh < 0) {
-        fy += fh;
-        fh = -fh;
-    }
-    if (fx < 0) {
-        fw += fx;
-        fx = 0;
-    }
-    if (fy < 0) {
-        fh += fy;
-        fy = 0;
-    }
-    int64_t const column = t.origin_x + fx;
-    int64_t const row = t.origin_y + fy;
-    fw = std::min<int64_t>(fw, int64_t {t.origin_x} + t.viewport_width - column);
-    fh = std::min<int64_t>(fh, int64_t {t.origin_y} + t.viewport_height - row);
-    if (fw <= 0 || fh <= 0)
-        return false;
-    out = { static_cast<int32_t>(column), static_cast<int32_t>(row), static_cast<int32_t>(fw),
-            static_cast<int32_t>(fh) };
-    return true;
-}
-
-bool clip_blit(Image const& image, RenderTarget const& t, int32_t dx, int32_t dy, int32_t sx, int32_t sy,
-               int32_t ex, int32_t ey, Rect& source, int32_t& x, int32_t& y)
-{
-    int64_t row_end = std::min<int64_t>(image.height, ey);
-    int64_t column_end = std::min<int64_t>(ex, image.width);
-    int64_t const ox = static_cast<int64_t>(dx) - sx;
-    int64_t const oy = static_cast<int64_t>(dy) - sy;
-    column_end = std::min<int64_t>(column_end, t.viewport_width - ox);
-    row_end = std::min<int64_t>(row_end, t.viewport_height - oy);
-    int64_t const first_column = std::max<int64_t>(dx < 0 ? int64_t {sx} - dx : sx, 0);
-    int64_t const first_row = std::max<int64_t>(dy < 0 ? int64_t {sy} - dy : sy, 0);
-    if (column_end - first_column <= 0 || row_end - first_row <= 0)
-        return false;
-    source = { static_cast<int32_t>(first_column), static_cast<int32_t>(first_row),
-               static_cast<int32_t>(column_end - first_column), static_cast<int32_t>(row_end - first_row) };
-    x = static_cast<int32_t>(t.origin_x + first_column + ox);
-    y = static_cast<int32_t>(t.origin_y + first_row + oy);
-    return true;
-}
-
 } // namespace
 
 uint16_t plat_mmsp2_pll_value(uint32_t mhz)
@@ -226,12 +170,12 @@ void plat_mmsp2_fill_rect(RenderTarget& t, int32_t x, int32_t y, int32_t w, int3
     if (t.width == 0 || t.height == 0)
         return;
     if (t.alpha != 0) {
-        t.fill_rect(x, y, w, h, colour);
+        t.fill_rect_software(x, y, w, h, colour);
         return;
     }
-    Rect r;
-    if (clip_fill(t, x, y, w, h, r))
-        plat_blitter_fill(r.x, r.y, r.w, r.h, colour, blit_op_fill);
+    int32_t column = 0, row = 0, cw = 0, ch = 0;
+    if (t.clip_fill_rect(x, y, w, h, column, row, cw, ch))
+        plat_blitter_fill(column, row, cw, ch, colour, blit_op_fill);
 }
 
 void plat_mmsp2_fill_rect_raw(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
@@ -260,19 +204,20 @@ void plat_mmsp2_image_blit(Image const& image, int32_t dx, int32_t dy, int32_t s
     // Pixels the blitter cannot address (none in this program) and every
     // alpha mode but 0 take the processor's path.
     if (t.alpha != 0 || !blitter_reaches(image)) {
-        image.blit(dx, dy, sx, sy, ex, ey);
+        image.blit_software(dx, dy, sx, sy, ex, ey);
         return;
     }
-    Rect source;
-    int32_t x = 0, y = 0;
-    if (!clip_blit(image, t, dx, dy, sx, sy, ex, ey, source, x, y))
+    Image::BlitClip clip;
+    if (!image.clip_blit(t, dx, dy, sx, sy, ex, ey, clip))
         return;
     uint32_t const phys = plat_upper_phys_addr(image.pixels);
     uint32_t const stride = static_cast<uint32_t>(image.width) * 2;
+    int32_t const w = clip.column_end - clip.first_column;
+    int32_t const h = clip.row_end - clip.first_row;
     if (image.has_key)
-        plat_mmsp2_blit_keyed(phys, source.x, source.y, stride, x, y, source.w, source.h, image.key_colour);
+        plat_mmsp2_blit_keyed(phys, clip.first_column, clip.first_row, stride, clip.x, clip.y, w, h, image.key_colour);
     else
-        plat_mmsp2_blit(phys, source.x, source.y, stride, x, y, source.w, source.h);
+        plat_mmsp2_blit(phys, clip.first_column, clip.first_row, stride, clip.x, clip.y, w, h);
 }
 
 void plat_mmsp2_image_blit_full(Image const& image)
@@ -280,7 +225,7 @@ void plat_mmsp2_image_blit_full(Image const& image)
     if (!image.pixels)
         return;
     if (!blitter_reaches(image)) {
-        image.blit_full();
+        image.blit_full_software();
         return;
     }
     plat_mmsp2_blit(plat_upper_phys_addr(image.pixels), 0, 0, static_cast<uint32_t>(image.width) * 2, 0, 0,

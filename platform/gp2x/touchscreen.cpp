@@ -1,9 +1,12 @@
 // Touchscreen samples and their calibration.
 #include "platform/gp2x/touchscreen.h"
 
+#include "input/gpio_pad.h"
 #include "platform/gp2x/hw.h"
+#include "platform/platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -91,4 +94,37 @@ TouchRead plat_touch_read(int fd, int32_t& x, int32_t& y)
         return TouchRead::released;
     plat_touch_position(plat_pointer_cal, sample, x, y);
     return TouchRead::touched;
+}
+
+void plat_gp2x_input_open(GpioPad& pad)
+{
+    pad.open_button_device();
+    pad.pointer_source = plat_touchscreen_open();
+    if (pad.pointer_source < 0) {
+        std::puts("touchscreen device not present");
+        return;
+    }
+    plat_pointercal_load(plat_pointer_cal);
+}
+
+void plat_gp2x_input_close(GpioPad& pad)
+{
+    if (pad.pointer_source >= 0)
+        ::close(pad.pointer_source);
+    pad.close_button_device();
+}
+
+int32_t plat_gp2x_pointer_sample(GpioPad& pad, int32_t& x, int32_t& y)
+{
+    switch (plat_touch_read(pad.pointer_source, x, y)) {
+    case TouchRead::failed:
+        return pointer_read_failed;
+    case TouchRead::released:
+        return 0;
+    case TouchRead::touched:
+        break;
+    }
+    if (x < 0 || x >= static_cast<int32_t>(gp2x::frame_width) || y < 0 || y >= static_cast<int32_t>(gp2x::frame_height))
+        x = y = -1;
+    return 1;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class GpioPad;
+
 // One sample as the driver hands it over.
 struct TouchSample {
     uint16_t pressure;
@@ -44,3 +46,15 @@ enum class TouchRead { failed, released, touched };
 // Reads one sample from the touchscreen; a read of fewer than 6 bytes fails.
 // When touched, x and y are its position by plat_pointer_cal.
 TouchRead plat_touch_read(int fd, int32_t& x, int32_t& y);
+
+// GpioPad::open of the F100/F200: the button device as on the Wiz, then the
+// touchscreen as the pointer source ("touchscreen device not present" when
+// there is none, the F100) and the calibration file. The cursor and the
+// pointer-shown flag are left alone.
+void plat_gp2x_input_open(GpioPad& pad);
+// GpioPad::close: the touchscreen too.
+void plat_gp2x_input_close(GpioPad& pad);
+// One sample of the touchscreen for the pad's pointer filter: 1 touched at
+// (x, y), 0 released, pointer_read_failed when the read came short. A
+// position off the screen comes back as (-1, -1), which the filter drops.
+int32_t plat_gp2x_pointer_sample(GpioPad& pad, int32_t& x, int32_t& y);

@@ -1,11 +1,11 @@
 // The emulated MMSP2: RAM, registers, blitter, vertical sync and the I2C
-// identity EEPROM, and the host side of platform/gp2x/hw.h that reaches them.
+// identity EEPROM, and the hardware half of platform/gp2x/hw.h's host side
+// that reaches them (platform/host/gp2x_system.cpp is the other half).
 // Single-threaded, like the back end that drives it.
 #include "platform/host/mmsp2_emulation.h"
 
 #include "platform/gp2x/hw.h"
 #include "platform/gp2x/mmsp2_regs.h"
-#include "platform/host/host.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -639,16 +639,6 @@ void* map_physical(int fd, uint32_t phys, uint32_t bytes)
         return nullptr;
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(phys - upper_phys));
     return p == MAP_FAILED ? nullptr : p;
-}
-
-bool device_path(char const* console_path, char* out, size_t capacity)
-{
-    return host_device_path(console_path, out, capacity);
-}
-
-void console_command(char const* command)
-{
-    host_console_command(command);
 }
 
 } // namespace gp2x

@@ -376,8 +376,7 @@ TEST_F(Display, AWaitForABlitterThatNeverFinishesIsAbandoned)
     std::string const said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(mmsp2_emu::abandoned_waits(), 1u);
     EXPECT_NE(said.find("blitter still busy"), std::string::npos) << said;
-    mmsp2_emu::reset();
-    mmsp2_emu::set_fault_handler(gp2x_test::record_fault);
+    power_cycle();
 }
 
 TEST_F(Display, TheWindowShowsTheFrameOnDisplayAfterEachFlip)

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         Console::SetUp();
-        mkdir((root + "/dev/touchscreen").c_str(), 0700);
+        mkdir(root.file("dev/touchscreen").c_str(), 0700);
         plat_pointer_cal = plat_builtin_pointer_cal;
     }
     void TearDown() override
@@ -33,13 +33,13 @@ protected:
         Console::TearDown();
     }
 
-    void write_samples(std::string const& bytes) { gp2x_test::write_file(root + "/dev/touchscreen/wm97xx", bytes); }
+    void write_samples(std::string const& bytes) { write_file(root.file("dev/touchscreen/wm97xx"), bytes); }
 
     PointerCal loaded(std::string const* text)
     {
-        std::remove((root + "/etc/pointercal").c_str());
+        std::remove(root.file("etc/pointercal").c_str());
         if (text)
-            gp2x_test::write_file(root + "/etc/pointercal", *text);
+            write_file(root.file("etc/pointercal"), *text);
         PointerCal cal = plat_builtin_pointer_cal;
         plat_pointercal_load(cal);
         return cal;

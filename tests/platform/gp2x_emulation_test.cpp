@@ -69,8 +69,7 @@ TEST_F(Emulation, MappingsOfOneRangeAliasAndTheFrameBuffersLieInTheUpperArea)
     EXPECT_EQ(map_physical(fd, 0x01FFF000, 0x2000), nullptr);
     EXPECT_EQ(map_physical(fd, 0x03FFF000, 0x2000), nullptr);
     EXPECT_EQ(map_physical(-1, upper_phys, 4096), nullptr);
-    mmsp2_emu::reset();
-    mmsp2_emu::set_fault_handler(gp2x_test::record_fault);
+    power_cycle();
     EXPECT_EQ(frame_a[7], 0);
     EXPECT_EQ(upper[0x01381000 + frame_bytes - 1], 0);
 }

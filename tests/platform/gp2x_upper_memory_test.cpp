@@ -71,13 +71,13 @@ TEST_F(UpperMemory, TheMmuhackModuleIsLoadedThroughTheConsolesCommands)
         { false, false, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n" },
     };
     for (Case const& c : cases) {
-        std::remove((root + "/journal").c_str());
-        std::remove((root + "/etc/open2x").c_str());
-        std::remove((root + "/dev/mmuhack").c_str());
+        std::remove(root.file("journal").c_str());
+        std::remove(root.file("etc/open2x").c_str());
+        std::remove(root.file("dev/mmuhack").c_str());
         if (c.open2x)
-            gp2x_test::write_file(root + "/etc/open2x", "");
+            write_file(root.file("etc/open2x"), "");
         if (c.device)
-            gp2x_test::write_file(root + "/dev/mmuhack", "");
+            write_file(root.file("dev/mmuhack"), "");
         std::string const printed = init();
         EXPECT_EQ(printed.substr(0, printed.find("Got")), c.printed);
         EXPECT_EQ(journal(), c.journal);
