@@ -82,8 +82,8 @@ struct Image {
     struct BlitClip {
         int32_t first_column, first_row, column_end, row_end, x, y;
     };
-    bool clip_blit(RenderTarget const& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
-                   int32_t ey, BlitClip& clip) const;
+    bool clip_blit(RenderTarget const& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
+                   BlitClip& clip) const;
 
     // Pixel-exact collision of this image at (ax, ay) with b at (bx, by) over the
     // screen rectangle [x0, x1) x [y0, y1). 1 hit, 0 none.

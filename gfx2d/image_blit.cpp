@@ -187,8 +187,9 @@ void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_
         if (store && !keyed_row) {
             std::memcpy(dst, src, static_cast<size_t>(n) * 2);
         } else if (store && runs) {
-            for_runs(*runs, r, first_column, column_end,
-                     [&](int32_t at, int32_t count) { std::memcpy(dst + at, src + at, static_cast<size_t>(count) * 2); });
+            for_runs(*runs, r, first_column, column_end, [&](int32_t at, int32_t count) {
+                std::memcpy(dst + at, src + at, static_cast<size_t>(count) * 2);
+            });
         } else if (store) {
             for (int32_t i = 0; i < n; ++i)
                 if (src[i] != key_colour)

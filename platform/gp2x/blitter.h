@@ -12,12 +12,12 @@
 struct DisplayHw {
     gp2x::Mmsp2Regs* regs = nullptr;
     gp2x::BlitterRegs* blitter = nullptr;
-    uint32_t back_phys = gp2x::frame_b_phys;   // the frame buffer being drawn
-    uint32_t front_phys = gp2x::frame_a_phys;  // the frame buffer on display
+    uint32_t back_phys = gp2x::frame_b_phys;  // the frame buffer being drawn
+    uint32_t front_phys = gp2x::frame_a_phys; // the frame buffer on display
     uint16_t saved_0904 = 0;
     uint16_t saved_090A = 0;
-    bool clocks_saved = false;  // the clean-up restores only what was saved
-    uint16_t* back_map = nullptr;  // frame buffer B, mapped once per run
+    bool clocks_saved = false;    // the clean-up restores only what was saved
+    uint16_t* back_map = nullptr; // frame buffer B, mapped once per run
 };
 
 extern DisplayHw plat_display;
@@ -28,7 +28,7 @@ extern DisplayHw plat_display;
 inline constexpr uint32_t blit_op_clear = 0x3F0;
 inline constexpr uint32_t blit_op_fill = 0x7F0;
 inline constexpr uint32_t blit_op_copy = 0x7CC;
-inline constexpr uint32_t blit_op_keyed_copy = 0xFCC;  // + key << 16
+inline constexpr uint32_t blit_op_keyed_copy = 0xFCC; // + key << 16
 
 void plat_blitter_wait_idle();
 // Fills w x h pixels at (x, y) of the frame buffer being drawn.

@@ -17,11 +17,11 @@
 namespace gp2x {
 
 // What the back end uses of the F100/F200's physical map.
-inline constexpr uint32_t mmsp2_regs_phys = 0xC0000000u;  // 16-bit registers
+inline constexpr uint32_t mmsp2_regs_phys = 0xC0000000u; // 16-bit registers
 inline constexpr uint32_t mmsp2_regs_bytes = 0x10000u;
-inline constexpr uint32_t blitter_phys = 0xE0020000u;     // 32-bit registers
+inline constexpr uint32_t blitter_phys = 0xE0020000u; // 32-bit registers
 inline constexpr uint32_t blitter_bytes = 0x100u;
-inline constexpr uint32_t upper_phys = 0x02000000u;       // the RAM above the kernel's
+inline constexpr uint32_t upper_phys = 0x02000000u; // the RAM above the kernel's
 inline constexpr uint32_t upper_bytes = 0x02000000u;
 inline constexpr uint32_t frame_a_phys = 0x03101000u;
 inline constexpr uint32_t frame_b_phys = 0x03381000u;

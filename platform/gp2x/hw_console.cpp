@@ -37,7 +37,7 @@ bool frame_presented(uint16_t const*, int32_t, int32_t)
 
 double time_of_day_ms()
 {
-    timeval now {};
+    timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_usec) / 1000.0;
 }
@@ -47,7 +47,9 @@ void sleep_ms(uint32_t ms)
     sys_nanosleep_ms(ms);
 }
 
-void spin(double) {}
+void spin(double)
+{
+}
 
 bool wait_for_frame(double due_ms, double& now)
 {

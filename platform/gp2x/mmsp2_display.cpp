@@ -31,8 +31,7 @@ void set(uint32_t offset, uint16_t value)
     reg_write(plat_display.regs, offset, value);
 }
 
-template<typename Block>
-Block* map_block(uint32_t phys, uint32_t bytes)
+template <typename Block> Block* map_block(uint32_t phys, uint32_t bytes)
 {
     void* p = map_physical(plat_upper_mem_fd(), phys, bytes);
     if (!p)
@@ -65,8 +64,7 @@ void show(uint32_t phys)
 bool blitter_reaches(Image const& image)
 {
     return plat_upper_mem_base()
-        && static_cast<uintptr_t>(reinterpret_cast<uint8_t const*>(image.pixels) - plat_upper_mem_base())
-        < upper_bytes;
+        && static_cast<uintptr_t>(reinterpret_cast<uint8_t const*>(image.pixels) - plat_upper_mem_base()) < upper_bytes;
 }
 
 } // namespace
@@ -183,8 +181,8 @@ void plat_mmsp2_fill_rect_raw(int32_t x, int32_t y, int32_t w, int32_t h, uint16
     plat_blitter_fill(x, y, w, h, colour, blit_op_fill);
 }
 
-void plat_mmsp2_blit(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy,
-                     int32_t w, int32_t h)
+void plat_mmsp2_blit(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy, int32_t w,
+                     int32_t h)
 {
     plat_blitter_copy(src_phys, sx, sy, src_stride, dx, dy, w, h, blit_op_copy);
 }
@@ -192,11 +190,10 @@ void plat_mmsp2_blit(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_str
 void plat_mmsp2_blit_keyed(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy,
                            int32_t w, int32_t h, uint16_t key)
 {
-    plat_blitter_copy(src_phys, sx, sy, src_stride, dx, dy, w, h, blit_op_keyed_copy + (uint32_t {key} << 16));
+    plat_blitter_copy(src_phys, sx, sy, src_stride, dx, dy, w, h, blit_op_keyed_copy + (uint32_t{key} << 16));
 }
 
-void plat_mmsp2_image_blit(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
-                           int32_t ey)
+void plat_mmsp2_image_blit(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey)
 {
     RenderTarget const& t = gfx_render_target;
     if (!image.pixels || !t.colour_buffer)

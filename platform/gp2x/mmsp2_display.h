@@ -37,14 +37,13 @@ void plat_mmsp2_fill_rect(RenderTarget& target, int32_t x, int32_t y, int32_t w,
 void plat_mmsp2_fill_rect_raw(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
 // Blitter copies into the frame buffer being drawn; the keyed one leaves out
 // source pixels equal to `key`.
-void plat_mmsp2_blit(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy,
-                     int32_t w, int32_t h);
+void plat_mmsp2_blit(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy, int32_t w,
+                     int32_t h);
 void plat_mmsp2_blit_keyed(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy,
                            int32_t w, int32_t h, uint16_t key);
 // Image::blit's clipping and, at alpha modes other than 0, its pixel path;
 // at alpha mode 0 a blitter copy, keyed when the image holds key pixels.
-void plat_mmsp2_image_blit(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
-                           int32_t ey);
+void plat_mmsp2_image_blit(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey);
 // The image's top-left min(width, 320) x min(height, 240) pixels to the
 // top-left of the frame buffer being drawn, whatever the alpha mode.
 void plat_mmsp2_image_blit_full(Image const& image);

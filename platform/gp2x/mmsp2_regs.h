@@ -8,7 +8,7 @@
 namespace gp2x {
 
 namespace mmsp2_reg {
-inline constexpr uint32_t clock_enable_a = 0x0904;  // display clock bit 0x0400
+inline constexpr uint32_t clock_enable_a = 0x0904; // display clock bit 0x0400
 inline constexpr uint32_t clock_enable_b = 0x090A;
 inline constexpr uint32_t cpu_pll = 0x0910;
 inline constexpr uint32_t display_status = 0x1182;
@@ -37,9 +37,9 @@ inline constexpr uint32_t src_stride = 0x14;
 inline constexpr uint32_t pattern_control = 0x20;
 inline constexpr uint32_t fore_colour = 0x24;
 inline constexpr uint32_t back_colour = 0x28;
-inline constexpr uint32_t size = 0x2C;        // width + (height << 16)
-inline constexpr uint32_t operation = 0x30;   // raster operation, key enable, key << 16
-inline constexpr uint32_t run = 0x34;         // write 1: start; bit 0 reads 1 while busy
+inline constexpr uint32_t size = 0x2C;      // width + (height << 16)
+inline constexpr uint32_t operation = 0x30; // raster operation, key enable, key << 16
+inline constexpr uint32_t run = 0x34;       // write 1: start; bit 0 reads 1 while busy
 } // namespace blit_reg
 
 // Control-register bits: 16-bit pixels; the first pixel in the upper half of

@@ -31,7 +31,7 @@ bool read_identity(char* out, size_t capacity)
 
 constexpr PlatformOps gp2x_ops()
 {
-    PlatformOps ops {};
+    PlatformOps ops{};
 
     ops.video_open = gp2x::video_open;
     // No window, no events: the frame pacing never sees a quit.
@@ -45,9 +45,8 @@ constexpr PlatformOps gp2x_ops()
     ops.display_cleanup = [] { plat_mmsp2_display_cleanup(gfx_render_target); };
     ops.display_destroy = plat_mmsp2_display_dtor;
     // After the flip the frame on display is the second colour buffer.
-    ops.frame_presented = [](RenderTarget const& t) {
-        return gp2x::frame_presented(t.second_colour_buffer, t.width, t.height);
-    };
+    ops.frame_presented
+        = [](RenderTarget const& t) { return gp2x::frame_presented(t.second_colour_buffer, t.width, t.height); };
 
     ops.buffers_set_up = [](RenderTarget*) { plat_upper_mem_init(); };
     ops.buffers_release = plat_upper_mem_release;

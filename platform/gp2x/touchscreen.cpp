@@ -6,8 +6,8 @@
 #include "platform/platform.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,7 +18,7 @@ PointerCal plat_pointer_cal = plat_builtin_pointer_cal;
 namespace {
 
 constexpr size_t pointercal_max_bytes = 200;
-constexpr size_t sample_min_bytes = 6;  // pressure, x and y
+constexpr size_t sample_min_bytes = 6; // pressure, x and y
 
 int open_device(char const* console_path, int flags)
 {
@@ -86,7 +86,7 @@ void plat_touch_position(PointerCal const& cal, TouchSample const& sample, int32
 
 TouchRead plat_touch_read(int fd, int32_t& x, int32_t& y)
 {
-    TouchSample sample {};
+    TouchSample sample{};
     ssize_t n = ::read(fd, &sample, sizeof sample);
     if (n < static_cast<ssize_t>(sample_min_bytes))
         return TouchRead::failed;

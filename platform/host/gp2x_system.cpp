@@ -21,8 +21,8 @@ int32_t video_open(int32_t, int32_t)
     // The flips wait for the display's vertical sync: at 60 Hz for play; by
     // poll counts, quick and the same in every run, for tests on the
     // virtual clock.
-    mmsp2_emu::config().vsync =
-        host_clock_is_virtual() ? mmsp2_emu::VsyncMode::counter : mmsp2_emu::VsyncMode::realtime;
+    mmsp2_emu::config().vsync
+        = host_clock_is_virtual() ? mmsp2_emu::VsyncMode::counter : mmsp2_emu::VsyncMode::realtime;
     // The console has no window: without one (no video here) the program
     // runs on unseen, as it would on a console with its screen off.
     mmsp2_window_open();
@@ -39,7 +39,7 @@ double time_of_day_ms()
 {
     if (host_clock_is_virtual())
         return host_virtual_ticks();
-    timeval now {};
+    timeval now{};
     gettimeofday(&now, nullptr);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_usec) / 1000.0;
 }

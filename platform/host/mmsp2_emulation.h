@@ -30,10 +30,7 @@ struct RegWrite {
     uint32_t offset;
     uint32_t value;
 
-    bool operator==(RegWrite const& o) const
-    {
-        return block == o.block && offset == o.offset && value == o.value;
-    }
+    bool operator==(RegWrite const& o) const { return block == o.block && offset == o.offset && value == o.value; }
 };
 
 // counter: the vertical-sync bit reads clear for `vsync_reads` reads, then set
@@ -48,18 +45,18 @@ enum class I2cFault : uint8_t { none, never_done, fail_after_bytes };
 struct Config {
     VsyncMode vsync = VsyncMode::counter;
     uint32_t vsync_reads = 3;
-    uint32_t blitter_busy_reads = 2;  // polls of the busy bit after a start
-    uint32_t i2c_latency_reads = 2;   // polls of the control register per transfer
+    uint32_t blitter_busy_reads = 2; // polls of the busy bit after a start
+    uint32_t i2c_latency_reads = 2;  // polls of the control register per transfer
     I2cFault i2c_fault = I2cFault::none;
     uint32_t i2c_good_bytes = 0;
-    bool memory_opens = true;         // false: "/dev/mem" cannot be opened
-    bool memory_maps = true;          // false: no mapping of it can be made
+    bool memory_opens = true; // false: "/dev/mem" cannot be opened
+    bool memory_maps = true;  // false: no mapping of it can be made
 };
 
 // Reset values of the registers the back end saves and restores.
 inline constexpr uint16_t clock_enable_0904_reset = 0x02C1;
 inline constexpr uint16_t clock_enable_090A_reset = 0x0013;
-inline constexpr uint16_t cpu_pll_reset = 0x4904;  // 200 MHz
+inline constexpr uint16_t cpu_pll_reset = 0x4904; // 200 MHz
 
 // The identity the EEPROM holds at word address 0x0020: 24 bytes.
 inline constexpr char test_identity[] = "SORVEL-EMU-F200-00000042";

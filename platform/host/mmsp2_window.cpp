@@ -54,8 +54,8 @@ bool mmsp2_window_open()
     }
     SDL_WM_SetCaption("Sorvel (F100/F200)", nullptr);
     SDL_Surface* screen = SDL_SetVideoMode(gp2x::frame_width, gp2x::frame_height, 16, SDL_SWSURFACE);
-    if (!screen || screen->format->Rmask != 0xF800 || screen->format->Gmask != 0x07E0
-        || screen->format->Bmask != 0x001F || screen->w != static_cast<int>(gp2x::frame_width)) {
+    if (!screen || screen->format->Rmask != 0xF800 || screen->format->Gmask != 0x07E0 || screen->format->Bmask != 0x001F
+        || screen->w != static_cast<int>(gp2x::frame_width)) {
         std::fprintf(stderr, "mmsp2 window: no 320 x 240 RGB565 window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;

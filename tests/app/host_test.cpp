@@ -60,7 +60,7 @@ TEST(FrameWriters, TheFrameHashTakesTheVisiblePixelsOnly)
     EXPECT_EQ(host_frame_hash(frame.data(), 3, 2, 4), 0x99D85DF8EA60F691ull);
     EXPECT_EQ(host_frame_hash(frame.data(), 0, 0, 4), 0xCBF29CE484222325ull);
     std::vector<uint16_t> changed = frame;
-    changed[3] = 0;  // outside the visible 3 columns
+    changed[3] = 0; // outside the visible 3 columns
     EXPECT_EQ(host_frame_hash(changed.data(), 3, 2, 4), 0x99D85DF8EA60F691ull);
     changed[5] = 1;
     EXPECT_NE(host_frame_hash(changed.data(), 3, 2, 4), 0x99D85DF8EA60F691ull);

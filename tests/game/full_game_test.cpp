@@ -4,11 +4,11 @@
 // test pictures (opaque boxes where the levels expect their shapes), and on
 // the game's own pictures beside the program when the build has made them.
 #include "core/rt_string.h"
-#include "gfx2d/png_file.h"
 #include "frame_golden.h"
+#include "gfx2d/png_file.h"
 #include "level_solver.h"
-#include "two_programs.h"
 #include "tests/support/run_program.h"
+#include "two_programs.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -81,7 +81,7 @@ protected:
         char const* keep = std::getenv("SORVEL_GAME_PAD_SCRIPT_OUT");
         if (goldens && keep)
             std::ofstream(keep) << script;
-        EXPECT_EQ(run_program(program, last_frame + 100, "trace", { "SORVEL_FRAME_HASHES=" + dir + "/hashes" }), 0);
+        EXPECT_EQ(run_program(program, last_frame + 100, "trace", {"SORVEL_FRAME_HASHES=" + dir + "/hashes"}), 0);
 
         // The states in order, the texts seen, and the last frame.
         std::ifstream in(dir + "/trace");
@@ -117,10 +117,9 @@ protected:
             check_key_frames(program, last_frame + 100);
         if (cross_check) {
             EXPECT_EQ(run_program(program, last_frame + 100, "trace-gp2x",
-                                  { "SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x" }, SORVEL_GP2X_PATH),
+                                  {"SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x"}, SORVEL_GP2X_PATH),
                       0);
-            two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes",
-                                           dir + "/hashes-gp2x");
+            two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes", dir + "/hashes-gp2x");
         }
     }
 

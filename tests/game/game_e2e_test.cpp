@@ -6,8 +6,8 @@
 // menu waits for its confirmation sample while the sample plays, and a
 // playing sample would tie the frame count to the audio thread's real time.
 #include "frame_golden.h"
-#include "two_programs.h"
 #include "tests/support/run_program.h"
+#include "two_programs.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -184,10 +184,10 @@ TEST_F(GameRun, TwoCrashesInLevelOneGameOverBackToTheMenuAndExit)
 // The F100/F200 program plays the same script the same way, frame by frame.
 TEST_F(GameRun, TheF100ProgramPlaysTheTwoCrashesFrameForFrame)
 {
-    EXPECT_EQ(run(two_crashes_script, 600, { "SORVEL_FRAME_HASHES=" + dir + "/hashes" }), 0);
-    EXPECT_EQ(run(two_crashes_script, 600, { "SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x" }, SORVEL_GP2X_PATH,
-                  "trace-gp2x"),
-              0);
+    EXPECT_EQ(run(two_crashes_script, 600, {"SORVEL_FRAME_HASHES=" + dir + "/hashes"}), 0);
+    EXPECT_EQ(
+        run(two_crashes_script, 600, {"SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x"}, SORVEL_GP2X_PATH, "trace-gp2x"),
+        0);
     two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes", dir + "/hashes-gp2x");
 }
 

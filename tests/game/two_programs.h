@@ -44,8 +44,8 @@ inline std::string first_difference(std::string const& a, std::string const& b)
 }
 
 // The F100/F200 run (its trace and frame hashes) is the Wiz run.
-inline void expect_same_game(std::string const& wiz_trace, std::string const& gp2x_trace,
-                             std::string const& wiz_hashes, std::string const& gp2x_hashes)
+inline void expect_same_game(std::string const& wiz_trace, std::string const& gp2x_trace, std::string const& wiz_hashes,
+                             std::string const& gp2x_hashes)
 {
     std::ifstream hashes(wiz_hashes);
     std::string first;

@@ -83,9 +83,10 @@ TEST_F(Emulation, RegistersReadBackTheirValuesAndEveryWriteIsLoggedInOrder)
     reg_write(regs, 0x0910, 0x5904);
     EXPECT_EQ(reg_read(regs, 0x2912), 0x1234);
     EXPECT_EQ(reg_read(blitter, 0x14), 0xDEADBEEFu);
-    EXPECT_EQ(mmsp2_emu::writes(), (std::vector<RegWrite> { { Block::mmsp2, 0x2912, 0x1234 },
-                                                            { Block::blitter, 0x14, 0xDEADBEEF },
-                                                            { Block::mmsp2, 0x0910, 0x5904 } }));
+    EXPECT_EQ(mmsp2_emu::writes(),
+              (std::vector<RegWrite>{{Block::mmsp2, 0x2912, 0x1234},
+                                     {Block::blitter, 0x14, 0xDEADBEEF},
+                                     {Block::mmsp2, 0x0910, 0x5904}}));
     // Reads are counted, not logged.
     EXPECT_EQ(mmsp2_emu::mmsp2_reads(0x2912), 1u);
 
@@ -125,10 +126,10 @@ TEST_F(Emulation, FillWritesThePatternColourFromTheOddPixel)
     reg_write(blitter, 0x24, 0xF81F);
     reg_write(blitter, 0x2C, 3 + (2 << 16));
     reg_write(blitter, 0x30, 0x7F0);
-    EXPECT_EQ(run(), 3);  // busy for two polls after the start
-    for (uint32_t row : { 0u, 640u }) {
+    EXPECT_EQ(run(), 3); // busy for two polls after the start
+    for (uint32_t row : {0u, 640u}) {
         EXPECT_EQ(*ram16(0x03000004 + row), 0);
-        for (uint32_t x : { 2u, 4u, 6u })
+        for (uint32_t x : {2u, 4u, 6u})
             EXPECT_EQ(*ram16(0x03000004 + row + x), 0xF81F) << row << " " << x;
         EXPECT_EQ(*ram16(0x03000004 + row + 8), 0);
     }
@@ -139,7 +140,7 @@ TEST_F(Emulation, FillWritesThePatternColourFromTheOddPixel)
 TEST_F(Emulation, CopyAndKeyedCopyTakeTheSourceRowsByTheirStride)
 {
     // A 3 x 2 source with a 6-byte stride starting at an odd pixel (0x02000002).
-    uint16_t const source[2][3] = { { 1, 0xF810, 3 }, { 4, 5, 0xF810 } };
+    uint16_t const source[2][3] = {{1, 0xF810, 3}, {4, 5, 0xF810}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
             *ram16(0x02000002 + r * 6 + c * 2) = source[r][c];
@@ -155,7 +156,7 @@ TEST_F(Emulation, CopyAndKeyedCopyTakeTheSourceRowsByTheirStride)
     reg_write(blitter, 0x2C, 3 + (2 << 16));
     reg_write(blitter, 0x30, 0xFCC + (0xF810u << 16));
     run();
-    uint16_t const keyed[2][4] = { { 1, 9, 3, 9 }, { 4, 5, 9, 9 } };
+    uint16_t const keyed[2][4] = {{1, 9, 3, 9}, {4, 5, 9, 9}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(*ram16(0x03000000 + r * 640 + c * 2), keyed[r][c]) << r << " " << c;
@@ -191,9 +192,9 @@ TEST_F(Emulation, ProgramFaultsAreReportedNotCarriedOut)
     struct Case {
         uint32_t dst, stride, size, operation;
     } const cases[] = {
-        { 0x01FFFFFC, 640, 2 + (1 << 16), 0x7F0 },    // starts below the RAM
-        { 0x03FFFD80, 640, 320 + (2 << 16), 0x7F0 },  // its second row leaves it
-        { 0x03000000, 640, 1 + (1 << 16), 0x766 },    // an operation nobody emulated
+        {0x01FFFFFC, 640, 2 + (1 << 16), 0x7F0},   // starts below the RAM
+        {0x03FFFD80, 640, 320 + (2 << 16), 0x7F0}, // its second row leaves it
+        {0x03000000, 640, 1 + (1 << 16), 0x766},   // an operation nobody emulated
     };
     for (Case const& c : cases) {
         gp2x_test::faults().clear();

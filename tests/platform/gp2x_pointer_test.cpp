@@ -13,7 +13,7 @@ namespace {
 std::string sample(uint16_t pressure, uint16_t x, uint16_t y)
 {
     std::string s(16, '\0');
-    uint16_t const fields[3] = { pressure, x, y };
+    uint16_t const fields[3] = {pressure, x, y};
     std::memcpy(s.data(), fields, sizeof fields);
     return s;
 }
@@ -43,11 +43,11 @@ TEST_F(Gp2xPointer, TouchscreenSamplesReachThePadThroughTheFourSampleFilter)
     write_file(root.file("etc/pointercal"), "65536 0 0 0 65536 0");
     write_file(root.file("dev/touchscreen/wm97xx"),
                sample(40000, 200, 100) + sample(40000, 202, 100) + sample(40000, 204, 100)
-                   + sample(40000, 206, 100)      // a touch far from (100, 100)
-                   + sample(40000, 205, 100)      // close to the reported position
-                   + sample(35000, 0, 0)          // released
+                   + sample(40000, 206, 100) // a touch far from (100, 100)
+                   + sample(40000, 205, 100) // close to the reported position
+                   + sample(35000, 0, 0)     // released
                    + sample(40000, 211, 108) + sample(40000, 213, 108) + sample(40000, 215, 108)
-                   + sample(40000, 217, 108).substr(0, 5));  // a read that comes short
+                   + sample(40000, 217, 108).substr(0, 5)); // a read that comes short
     platform_ops().pad_open(pad);
     PointerState out;
 

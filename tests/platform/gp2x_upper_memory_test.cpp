@@ -65,10 +65,10 @@ TEST_F(UpperMemory, TheMmuhackModuleIsLoadedThroughTheConsolesCommands)
         char const* printed;
         char const* journal;
     } const cases[] = {
-        { true, true, "On Open2X modprobing mmuhack.o\n", "shell /sbin/modprobe mmuhack\n" },
-        { false, true, "", "" },
+        {true, true, "On Open2X modprobing mmuhack.o\n", "shell /sbin/modprobe mmuhack\n"},
+        {false, true, "", ""},
         // insmod cannot make the device appear on a PC.
-        { false, false, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n" },
+        {false, false, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n"},
     };
     for (Case const& c : cases) {
         std::remove(root.file("journal").c_str());
@@ -129,7 +129,7 @@ TEST_F(UpperMemory, FreesOfForeignOrMisalignedPointersAreReported)
 
     testing::internal::CaptureStderr();
     UpperFree(block(0) + 100);
-    UpperFree(block(1));  // inside an allocation: frees nothing
+    UpperFree(block(1)); // inside an allocation: frees nothing
     int outside = 0;
     UpperFree(&outside);
     UpperFree(plat_upper_mem_base() + 0x2000000);
@@ -140,9 +140,10 @@ TEST_F(UpperMemory, FreesOfForeignOrMisalignedPointersAreReported)
     std::istringstream in(complaints);
     for (std::string line; std::getline(in, line);)
         lines.push_back(gp2x_test::up_to_address(line));
-    EXPECT_EQ(lines, (std::vector<std::string> { "delete error: ", "UpperFree of not UpperMalloced mem: ",
-                                                 "UpperFree of not UpperMalloced mem: ",
-                                                 "GetUpperSize of not UpperMalloced mem: " }));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{"delete error: ", "UpperFree of not UpperMalloced mem: ",
+                                  "UpperFree of not UpperMalloced mem: ", "GetUpperSize of not UpperMalloced mem: "}));
     EXPECT_EQ(plat_upper_block_entry(0), 0) << "the misaligned pointer freed its allocation";
     EXPECT_EQ(plat_upper_block_entry(3), 1);
     EXPECT_EQ(UpperMalloc(3 * 1024), block(0));
