@@ -16,21 +16,12 @@
 
 #include <cstring>
 
-using mmsp2_emu::Block;
+using gp2x_test::b;
+using gp2x_test::m;
 using mmsp2_emu::RegWrite;
 using Writes = std::vector<RegWrite>;
 
 namespace {
-
-RegWrite m(uint32_t offset, uint32_t value)
-{
-    return {Block::mmsp2, offset, value};
-}
-
-RegWrite b(uint32_t offset, uint32_t value)
-{
-    return {Block::blitter, offset, value};
-}
 
 Writes operator+(Writes a, Writes const& more)
 {

@@ -36,6 +36,13 @@ protected:
 
     uint16_t* ram16(uint32_t phys) { return reinterpret_cast<uint16_t*>(mmsp2_emu::physical(phys, 2)); }
 
+    // Blitter registers, written in this order.
+    void set(std::initializer_list<std::pair<uint32_t, uint32_t>> writes)
+    {
+        for (auto const& [offset, value] : writes)
+            reg_write(blitter, offset, value);
+    }
+
     // Starts an operation and polls until the blitter is idle; the polls.
     int run()
     {
@@ -120,12 +127,7 @@ TEST_F(Emulation, VerticalSyncAlternatesInCounterModeAndKeepsChangingInRealTime)
 TEST_F(Emulation, FillWritesThePatternColourFromTheOddPixel)
 {
     // 3 x 2 pixels from the second pixel of the word at 0x03000004, rows 640 bytes apart.
-    reg_write(blitter, 0x00, 0x30);
-    reg_write(blitter, 0x04, 0x03000004);
-    reg_write(blitter, 0x08, 640);
-    reg_write(blitter, 0x24, 0xF81F);
-    reg_write(blitter, 0x2C, 3 + (2 << 16));
-    reg_write(blitter, 0x30, 0x7F0);
+    set({{0x00, 0x30}, {0x04, 0x03000004}, {0x08, 640}, {0x24, 0xF81F}, {0x2C, 3 + (2 << 16)}, {0x30, 0x7F0}});
     EXPECT_EQ(run(), 3); // busy for two polls after the start
     for (uint32_t row : {0u, 640u}) {
         EXPECT_EQ(*ram16(0x03000004 + row), 0);
@@ -147,14 +149,14 @@ TEST_F(Emulation, CopyAndKeyedCopyTakeTheSourceRowsByTheirStride)
     for (uint32_t x = 0; x < 4; ++x)
         *ram16(0x03000000 + x * 2) = *ram16(0x03000280 + x * 2) = 9;
 
-    reg_write(blitter, 0x00, 0x20);
-    reg_write(blitter, 0x04, 0x03000000);
-    reg_write(blitter, 0x08, 640);
-    reg_write(blitter, 0x0C, 0x1B0);
-    reg_write(blitter, 0x10, 0x02000000);
-    reg_write(blitter, 0x14, 6);
-    reg_write(blitter, 0x2C, 3 + (2 << 16));
-    reg_write(blitter, 0x30, 0xFCC + (0xF810u << 16));
+    set({{0x00, 0x20},
+         {0x04, 0x03000000},
+         {0x08, 640},
+         {0x0C, 0x1B0},
+         {0x10, 0x02000000},
+         {0x14, 6},
+         {0x2C, 3 + (2 << 16)},
+         {0x30, 0xFCC + (0xF810u << 16)}});
     run();
     uint16_t const keyed[2][4] = {{1, 9, 3, 9}, {4, 5, 9, 9}};
     for (int r = 0; r < 2; ++r)
@@ -170,15 +172,15 @@ TEST_F(Emulation, CopyAndKeyedCopyTakeTheSourceRowsByTheirStride)
 TEST_F(Emulation, TheFlushAndTheOpeningOperationLeaveMemoryAlone)
 {
     *ram16(frame_a_phys) = 0x1234;
-    reg_write(blitter, 0x00, 0x60);
-    reg_write(blitter, 0x04, frame_a_phys);
-    reg_write(blitter, 0x08, 4);
-    reg_write(blitter, 0x0C, 0x120);
-    reg_write(blitter, 0x20, 0x30);
-    reg_write(blitter, 0x24, 0xFFFFFFFF);
-    reg_write(blitter, 0x28, 0xFFFFFFFF);
-    reg_write(blitter, 0x2C, 32 + (1 << 16));
-    reg_write(blitter, 0x30, 0x7AA);
+    set({{0x00, 0x60},
+         {0x04, frame_a_phys},
+         {0x08, 4},
+         {0x0C, 0x120},
+         {0x20, 0x30},
+         {0x24, 0xFFFFFFFF},
+         {0x28, 0xFFFFFFFF},
+         {0x2C, 32 + (1 << 16)},
+         {0x30, 0x7AA}});
     run();
     reg_write(blitter, 0x30, 0x3AA);
     run();
@@ -198,21 +200,14 @@ TEST_F(Emulation, ProgramFaultsAreReportedNotCarriedOut)
     };
     for (Case const& c : cases) {
         gp2x_test::faults().clear();
-        reg_write(blitter, 0x00, 0x20);
-        reg_write(blitter, 0x04, c.dst);
-        reg_write(blitter, 0x08, c.stride);
-        reg_write(blitter, 0x2C, c.size);
-        reg_write(blitter, 0x30, c.operation);
+        set({{0x00, 0x20}, {0x04, c.dst}, {0x08, c.stride}, {0x2C, c.size}, {0x30, c.operation}});
         run();
         EXPECT_EQ(gp2x_test::faults().size(), 1u) << std::hex << c.dst;
     }
     EXPECT_EQ(*ram16(0x03FFFD80), 0);
     // A start while the blitter is still busy.
     gp2x_test::faults().clear();
-    reg_write(blitter, 0x04, 0x03000000);
-    reg_write(blitter, 0x30, 0x7AA);
-    reg_write(blitter, 0x34, 1);
-    reg_write(blitter, 0x34, 1);
+    set({{0x04, 0x03000000}, {0x30, 0x7AA}, {0x34, 1}, {0x34, 1}});
     EXPECT_EQ(gp2x_test::faults().size(), 1u);
     gp2x_test::faults().clear();
 }

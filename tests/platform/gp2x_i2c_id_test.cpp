@@ -8,16 +8,11 @@
 #include <cstring>
 #include <unistd.h>
 
-using mmsp2_emu::Block;
+using gp2x_test::m;
 using mmsp2_emu::RegWrite;
 using Writes = std::vector<RegWrite>;
 
 namespace {
-
-RegWrite m(uint32_t offset, uint32_t value)
-{
-    return {Block::mmsp2, offset, value};
-}
 
 class I2cIdentity : public gp2x_test::Console {
 protected:
