@@ -37,7 +37,9 @@ set(CMAKE_SYSROOT "${SORVEL_ARM_SYSROOT}")
 # readdir and stat fail with EOVERFLOW on any file system whose inode numbers
 # or directory cookies pass 32 bits (ext4 under qemu does).
 set(CMAKE_C_FLAGS_INIT "${SORVEL_ARM_FLAGS} -D_FILE_OFFSET_BITS=64")
-set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
+# Everything links against one C++ runtime built by this compiler, so GCC's
+# notes that argument passing changed in GCC 7.1 tell us nothing.
+set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT} -Wno-psabi")
 # ARMv5 has no 64-bit (nor any) exclusive load/store: 64-bit atomics, and the
 # sanitizer runtimes, call into libatomic. Linked only where something uses it.
 set(CMAKE_C_STANDARD_LIBRARIES "-Wl,--push-state,--as-needed -latomic -Wl,--pop-state")

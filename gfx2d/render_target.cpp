@@ -4,6 +4,7 @@
 
 #include "gfx2d/pixel_ops_internal.h"
 #include "platform/platform.h"
+#include "render/config.h"
 #include "render/swr.h"
 
 #include <algorithm>
@@ -14,9 +15,9 @@ using namespace gfx2d_detail;
 
 RenderTarget gfx_render_target;
 
-// Every depth byte 0x7F: the depth value 0x7F7F lies above every depth the
-// pipeline writes (0..16383), so a fresh pixel passes its first depth test.
-static constexpr int depth_clear_byte = 0x7F;
+// The pipeline's depth clear value is one byte repeated, so a byte fill sets it.
+static constexpr int depth_clear_byte = swr::kDepthClear & 0xFF;
+static_assert(swr::kDepthClear == depth_clear_byte * 0x0101);
 
 RenderTarget::RenderTarget()
     : pixel_operator(&RenderTarget::op_store)

@@ -412,8 +412,9 @@ TEST_F(Sound, MusicFilesThatDoNotLoad)
     // A WAV with another chunk before its format: SDL_mixer's streamer
     // would free that chunk twice and end the program.
     Bytes const wav = make_wav(0.1);
-    Bytes junk_first(wav.begin(), wav.begin() + 12);
-    junk_first.insert(junk_first.end(), {'J', 'U', 'N', 'K', 4, 0, 0, 0, 1, 2, 3, 4});
+    Bytes junk_first = bytes_of("JUNK");
+    junk_first.insert(junk_first.end(), {4, 0, 0, 0, 1, 2, 3, 4});
+    junk_first.insert(junk_first.begin(), wav.begin(), wav.begin() + 12);
     junk_first.insert(junk_first.end(), wav.begin() + 12, wav.end());
     std::string const junk_wav = dir + "/junk.wav";
     write_file(junk_wav, junk_first);
