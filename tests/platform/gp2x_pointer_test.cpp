@@ -84,4 +84,35 @@ TEST_F(Gp2xPointer, TouchscreenSamplesReachThePadThroughTheFourSampleFilter)
     EXPECT_EQ(pad.x, 203);
 }
 
+// Six samples kept, then a run of far ones: each enters the history until the
+// fourth takes it over, so it holds up to nine positions on the way; the
+// report is the mean of the run alone.
+TEST_F(Gp2xPointer, ARunOfFarSamplesAfterAFullHistoryReportsTheRunAlone)
+{
+    ASSERT_TRUE(host_clock_is_virtual()) << "the clock was read before this test chose it";
+    write_file(root.file("etc/pointercal"), "65536 0 0 0 65536 0");
+    write_file(root.file("dev/touchscreen/wm97xx"),
+               sample(35000, 0, 0) // released
+                   + sample(40000, 50, 50) + sample(40000, 51, 50) + sample(40000, 52, 50)
+                   + sample(40000, 53, 50)                                                 // a touch: 4 in the history
+                   + sample(40000, 52, 50) + sample(40000, 53, 50) + sample(40000, 54, 50) // 5, 6, 6 kept
+                   + sample(40000, 300, 200) + sample(40000, 302, 200) + sample(40000, 304, 200)
+                   + sample(40000, 306, 200)); // far away
+    platform_ops().pad_open(pad);
+    PointerState out;
+    for (int call = 0; call < 5; ++call) {
+        host_virtual_advance(6);
+        ASSERT_EQ(pad.read_pointer(out), 1) << call;
+    }
+    // (53 * 8 + 52 * 7 + 51 * 6 + 50 * 5) / 26 = 51.7 was the first report;
+    // the near samples moved it little.
+    EXPECT_EQ(pad.y, 50);
+    host_virtual_advance(6);
+    ASSERT_EQ(pad.read_pointer(out), 1);
+    // (306 * 8 + 304 * 7 + 302 * 6 + 300 * 5) / 26 = 303.4.
+    EXPECT_EQ(pad.x, 303);
+    EXPECT_EQ(pad.y, 200);
+    EXPECT_EQ(out.pressed, 1);
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 // first-fit search around the reserved areas, and its complaints.
 #include "platform/gp2x/upper_memory.h"
 
+#include "gfx2d/render_target.h"
 #include "platform/gp2x/hw.h"
+#include "platform/gp2x/mmsp2_display.h"
 
 #include "gp2x_test_support.h"
 
@@ -165,6 +167,14 @@ TEST_F(UpperMemoryDeathTest, AMissingMemoryDeviceEndsTheProgramWithAMessage)
     mmsp2_emu::config().memory_opens = true;
     mmsp2_emu::config().memory_maps = false;
     EXPECT_EXIT(plat_upper_mem_init(), testing::ExitedWithCode(3), "Can't map /dev/mem at 0x02000000: ");
+}
+
+TEST_F(UpperMemoryDeathTest, ARegisterBlockThatCannotBeMappedEndsTheScreenOpen)
+{
+    init();
+    mmsp2_emu::config().memory_maps = false;
+    EXPECT_EXIT(plat_mmsp2_screen_open(gfx_render_target, 0, 320, 240, 0), testing::ExitedWithCode(3),
+                "Can't map /dev/mem at 0xC0000000: ");
 }
 
 } // namespace
