@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+struct RenderTarget;
+
 // A decoded picture: width x height pixels of R, G, B, A bytes, top row first.
 struct RgbaImage {
     int32_t width = 0;
@@ -73,6 +75,15 @@ struct Image {
     // a back end with a blitter falls back to at alpha modes other than 0.
     void blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const;
     void blit_full_software() const;
+    // blit's clipping against the target's viewport: the visible source
+    // columns [first_column, column_end) and rows [first_row, row_end), the
+    // first of them landing at buffer column x, row y. False when nothing of
+    // the rectangle is visible.
+    struct BlitClip {
+        int32_t first_column, first_row, column_end, row_end, x, y;
+    };
+    bool clip_blit(RenderTarget const& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey,
+                   BlitClip& clip) const;
 
     // Pixel-exact collision of this image at (ax, ay) with b at (bx, by) over the
     // screen rectangle [x0, x1) x [y0, y1). 1 hit, 0 none.

@@ -128,13 +128,9 @@ void gfx2d_forget_blit_runs(Image const* image)
     keyed_runs_cache().erase(image);
 }
 
-void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const
+bool Image::clip_blit(RenderTarget const& target, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
+                      int32_t ey, BlitClip& clip) const
 {
-    if (!pixels)
-        return;
-    RenderTarget& target = gfx_render_target;
-    if (!target.colour_buffer)
-        return;
     // 64-bit: a source edge or destination near the int32 range must clip,
     // not wrap into the buffer.
     int64_t row_end = std::min<int64_t>(height, ey);
@@ -152,12 +148,31 @@ void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_
     first_column = std::max<int64_t>(first_column, 0);
     first_row = std::max<int64_t>(first_row, 0);
     if (column_end - first_column <= 0 || row_end - first_row <= 0)
-        return;
+        return false;
+    clip.first_column = static_cast<int32_t>(first_column);
+    clip.first_row = static_cast<int32_t>(first_row);
+    clip.column_end = static_cast<int32_t>(column_end);
+    clip.row_end = static_cast<int32_t>(row_end);
+    clip.x = static_cast<int32_t>(target.origin_x + first_column + ox);
+    clip.y = static_cast<int32_t>(target.origin_y + first_row + oy);
+    return true;
+}
 
-    int32_t const n = static_cast<int32_t>(column_end - first_column);
-    uint16_t const* src = pixels + first_row * width + first_column;
-    uint16_t* dst = target.colour_buffer + (target.origin_y + first_row + oy) * target.width + target.origin_x
-        + first_column + ox;
+void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) const
+{
+    if (!pixels)
+        return;
+    RenderTarget& target = gfx_render_target;
+    BlitClip clip;
+    if (!target.colour_buffer || !clip_blit(target, dx, dy, sx, sy, ex, ey, clip))
+        return;
+    int32_t const first_column = clip.first_column;
+    int32_t const first_row = clip.first_row;
+    int32_t const column_end = clip.column_end;
+    int32_t const row_end = clip.row_end;
+    int32_t const n = column_end - first_column;
+    uint16_t const* src = pixels + static_cast<int64_t>(first_row) * width + first_column;
+    uint16_t* dst = target.colour_buffer + static_cast<int64_t>(clip.y) * target.width + clip.x;
     bool const store = target.alpha == 0;
     // Half-and-half, the one translucent mode with a cheaper exact form.
     bool const half = target.alpha == -128 && operator_kind(target) == OperatorKind::translucent;
@@ -167,13 +182,14 @@ void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_
         if (runs->row_start.empty())
             runs = nullptr;
     }
-    for (int64_t r = first_row; r < row_end; ++r, src += width, dst += target.width) {
+    for (int32_t r = first_row; r < row_end; ++r, src += width, dst += target.width) {
         bool const keyed_row = has_key && row_key_flags[r];
         if (store && !keyed_row) {
             std::memcpy(dst, src, static_cast<size_t>(n) * 2);
         } else if (store && runs) {
-            for_runs(*runs, r, static_cast<int32_t>(first_column), static_cast<int32_t>(column_end),
-                     [&](int32_t at, int32_t count) { std::memcpy(dst + at, src + at, static_cast<size_t>(count) * 2); });
+            for_runs(*runs, r, first_column, column_end, [&](int32_t at, int32_t count) {
+                std::memcpy(dst + at, src + at, static_cast<size_t>(count) * 2);
+            });
         } else if (store) {
             for (int32_t i = 0; i < n; ++i)
                 if (src[i] != key_colour)
@@ -181,7 +197,7 @@ void Image::blit_software(int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_
         } else if (half && !keyed_row) {
             blend_half_row(dst, src, n);
         } else if (half && runs) {
-            for_runs(*runs, r, static_cast<int32_t>(first_column), static_cast<int32_t>(column_end),
+            for_runs(*runs, r, first_column, column_end,
                      [&](int32_t at, int32_t count) { blend_half_row(dst + at, src + at, count); });
         } else {
             operate_row(target, dst, src, n, keyed_row, key_colour);

@@ -142,10 +142,11 @@ void RenderTarget::clear_depth()
     depth_dirty = 0;
 }
 
-void RenderTarget::fill_rect_software(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
+bool RenderTarget::clip_fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t& column, int32_t& row,
+                                  int32_t& cw, int32_t& ch) const
 {
-    if (width == 0 || height == 0 || !colour_buffer)
-        return;
+    if (width == 0 || height == 0)
+        return false;
     // 64-bit so that sizes near the int32 range clip instead of wrapping.
     int64_t fx = x, fy = y, fw = w, fh = h;
     if (fw < 0) {
@@ -164,23 +165,33 @@ void RenderTarget::fill_rect_software(int32_t x, int32_t y, int32_t w, int32_t h
         fh += fy;
         fy = 0;
     }
-    int64_t const column = origin_x + fx;
-    int64_t const row = origin_y + fy;
-    if (column + fw > static_cast<int64_t>(origin_x) + viewport_width)
-        fw = static_cast<int64_t>(origin_x) + viewport_width - column;
-    if (row + fh > static_cast<int64_t>(origin_y) + viewport_height)
-        fh = static_cast<int64_t>(origin_y) + viewport_height - row;
+    int64_t const c = origin_x + fx;
+    int64_t const r = origin_y + fy;
+    if (c + fw > static_cast<int64_t>(origin_x) + viewport_width)
+        fw = static_cast<int64_t>(origin_x) + viewport_width - c;
+    if (r + fh > static_cast<int64_t>(origin_y) + viewport_height)
+        fh = static_cast<int64_t>(origin_y) + viewport_height - r;
     if (fw <= 0 || fh <= 0)
+        return false;
+    column = static_cast<int32_t>(c);
+    row = static_cast<int32_t>(r);
+    cw = static_cast<int32_t>(fw);
+    ch = static_cast<int32_t>(fh);
+    return true;
+}
+
+void RenderTarget::fill_rect_software(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour)
+{
+    int32_t column = 0, row = 0, n = 0, rows = 0;
+    if (!colour_buffer || !clip_fill_rect(x, y, w, h, column, row, n, rows))
         return;
-    uint16_t* line = colour_buffer + row * width + column;
-    int32_t n = static_cast<int32_t>(fw);
-    int64_t rows = fh;
+    uint16_t* line = colour_buffer + static_cast<int64_t>(row) * width + column;
     if (n == width) {
         // Whole rows lie one after the other: one run.
-        n = static_cast<int32_t>(fw * fh);
+        n *= rows;
         rows = 1;
     }
-    for (int64_t r = 0; r < rows; ++r, line += width) {
+    for (int32_t r = 0; r < rows; ++r, line += width) {
         if (alpha == 0)
             fill_pixels(line, n, colour);
         else

@@ -66,6 +66,10 @@ struct RenderTarget {
     void create_software(int32_t tag, int32_t width, int32_t height, uint8_t swapped);
     void clear_software();
     void fill_rect_software(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour);
+    // fill_rect's normalisation and clipping: the buffer rectangle (column,
+    // row, w, h) it covers; false when nothing of it is visible.
+    bool clip_fill_rect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t& column, int32_t& row, int32_t& cw,
+                        int32_t& ch) const;
     // Frees the buffers, then releases the buffer memory (buffers_release).
     void destroy_software();
 

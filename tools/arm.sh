@@ -3,11 +3,12 @@
 # sorvel_wiz (host back end) and the program shipped to the console,
 # sorvel_wiz_console (console back end), for the Wiz class (ARMv5TE,
 # ARM926EJ-S, soft float), and runs every test under qemu's ARM926 with the
-# dummy SDL drivers. sorvel_wiz_console is only built: run, it would clear the
-# terminal, kill processes and exec the menu program. Once the F100/F200
-# program sorvel_gp2x exists (platform/gp2x/), it is built for its class
-# (ARMv4T) too; it cannot run here because Debian's armel C and C++ runtime is
-# ARMv5TE.
+# dummy SDL drivers, the emulated F100/F200 program's among them. The programs
+# shipped to the consoles, sorvel_wiz_console and sorvel_gp2x_console, are
+# only built: run, they would clear the terminal, kill processes, map
+# physical memory and exec the menu program. sorvel_gp2x_console is built
+# for its own class (ARMv4T) too; it could not run here anyway, because
+# Debian's armel C and C++ runtime is ARMv5TE.
 #
 # The armel builds of SDL 1.2, SDL_mixer, libpng, zlib and LZO cannot sit
 # next to the host's through multiarch, so they live in a private sysroot,
@@ -122,14 +123,16 @@ optimised=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 echo "== ARMv5TE soft float (Wiz): build and test under qemu-arm -cpu arm926"
 arm_suite build/arm "${optimised[@]}"
 # Built with everything above; named here so that a build that stopped
-# building it fails.
-cmake --build build/arm -j "$jobs" --target sorvel_wiz_console
-file_type=$(od -An -tx1 -j18 -N2 build/arm/sorvel_wiz_console | tr -d ' ')
-if [ "$file_type" != 2800 ]; then
-  echo "arm.sh: build/arm/sorvel_wiz_console is not an ARM program" >&2
-  exit 1
-fi
-echo "sorvel_wiz_console: built for ARMv5TE with the console back end (not run)"
+# building them fails.
+cmake --build build/arm -j "$jobs" --target sorvel_wiz_console sorvel_gp2x_console
+for program in sorvel_wiz_console sorvel_gp2x_console; do
+  file_type=$(od -An -tx1 -j18 -N2 "build/arm/$program" | tr -d ' ')
+  if [ "$file_type" != 2800 ]; then
+    echo "arm.sh: build/arm/$program is not an ARM program" >&2
+    exit 1
+  fi
+done
+echo "sorvel_wiz_console, sorvel_gp2x_console: built for ARMv5TE with the console back ends (not run)"
 
 if [ "${SORVEL_ARM_SANITIZE:-0}" = 1 ]; then
   echo "== ARMv5TE with AddressSanitizer + UndefinedBehaviorSanitizer"
@@ -137,13 +140,17 @@ if [ "${SORVEL_ARM_SANITIZE:-0}" = 1 ]; then
     arm_suite build/arm-asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON
 fi
 
-# The F100/F200 program: code generation only, once its back end exists.
-targets=$(cmake --build build/arm --target help)
-if grep -q '^sorvel_gp2x:' <<<"$targets"; then
-  echo "== ARMv4T (F100/F200): sorvel_gp2x"
-  configure build/armv4t "$root/cmake/toolchain-armv4t.cmake" "${optimised[@]}" -DSORVEL_TESTS=OFF
-  cmake --build build/armv4t -j "$jobs" --target sorvel_gp2x
-  stage_done "build armv4t"
-else
-  echo "== ARMv4T (F100/F200): no sorvel_gp2x target yet (platform/gp2x/), nothing to build"
+# The F100/F200 program for its own processor: code generation only.
+echo "== ARMv4T (F100/F200): sorvel_gp2x_console"
+configure build/armv4t "$root/cmake/toolchain-armv4t.cmake" "${optimised[@]}" -DSORVEL_TESTS=OFF
+cmake --build build/armv4t -j "$jobs" --target sorvel_gp2x_console
+# Every object of ours is ARMv4T code; the program as a whole carries the
+# ARMv5TE mark of Debian's runtime that it links.
+cpu_arch=$(find build/armv4t -name '*.o' -print0 | xargs -0 arm-linux-gnueabi-readelf -A |
+  sed -n 's/^ *Tag_CPU_arch: //p' | sort -u | tr '\n' ' ')
+if [ "$cpu_arch" != "v4T " ]; then
+  echo "arm.sh: the objects of build/armv4t are built for ${cpu_arch:-nothing}, not ARMv4T alone" >&2
+  exit 1
 fi
+echo "sorvel_gp2x_console: built for ARMv4T with the console back end (not run)"
+stage_done "build armv4t"

@@ -104,9 +104,44 @@ bool host_write_frame_png(char const* path, uint16_t const* pixels, int width, i
     return std::fclose(f) == 0;
 }
 
+uint64_t host_frame_hash(uint16_t const* pixels, int width, int height, int pitch)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int y = 0; y < height; ++y) {
+        uint16_t const* src = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            h = (h ^ (src[x] & 0xFF)) * 0x100000001B3ull;
+            h = (h ^ (src[x] >> 8)) * 0x100000001B3ull;
+        }
+    }
+    return h;
+}
+
+namespace {
+
+void write_frame_hash(uint16_t const* pixels, int width, int height, int pitch)
+{
+    static FILE* hashes = [] {
+        char const* path = host::env_text("SORVEL_FRAME_HASHES");
+        FILE* f = path ? std::fopen(path, "w") : nullptr;
+        if (path && !f)
+            std::fprintf(stderr, "frame hashes: can't write %s\n", path);
+        return f;
+    }();
+    if (!hashes)
+        return;
+    std::fprintf(hashes, "%u %016llx\n", frames_presented,
+                 pixels ? static_cast<unsigned long long>(host_frame_hash(pixels, width, height, pitch)) : 0ull);
+    // Complete whichever way the process ends.
+    std::fflush(hashes);
+}
+
+} // namespace
+
 bool host_frame_presented(uint16_t const* pixels, int width, int height, int pitch)
 {
     ++frames_presented;
+    write_frame_hash(pixels, width, height, pitch);
     if (pixels && frame_is_chosen(frames_presented)) {
         char const* dir = host::env_text("SORVEL_FRAME_DUMP_DIR");
         char const* format = host::env_text("SORVEL_FRAME_DUMP_FORMAT");

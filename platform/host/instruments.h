@@ -9,6 +9,8 @@
 //   SORVEL_FRAME_DUMP    comma-separated frame numbers (1 = first present) to
 //                        write, SORVEL_FRAME_DUMP_DIR where; ".png" or ".rgb565"
 //                        chosen by SORVEL_FRAME_DUMP_FORMAT (default png)
+//   SORVEL_FRAME_HASHES  file receiving a "frame hash" line per presented frame
+//                        (host_frame_hash), to compare two runs frame by frame
 //   SORVEL_DEBUG         1 turns on the end report and the debug print
 //
 // The pad and pointer stand-ins (platform/host/pad_device.h,
@@ -46,6 +48,9 @@ int32_t host_debug_override(int32_t fallback);
 // pixels). Writes the chosen frames and returns true when the frame limit has
 // been reached, so the caller ends the program the normal way.
 bool host_frame_presented(uint16_t const* pixels, int width, int height, int pitch);
+
+// FNV-1a (64 bits) of a frame's RGB565 pixels, little-endian, row by row.
+uint64_t host_frame_hash(uint16_t const* pixels, int width, int height, int pitch);
 
 // Frames presented so far.
 uint32_t host_frames_presented();

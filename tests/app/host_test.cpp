@@ -54,6 +54,18 @@ TEST(Journal, ConsoleCommandsAreWrittenNotRun)
 std::vector<uint16_t> const frame = { 0xF800, 0x07E0, 0x001F, 0x1234,
                                       0xFFFF, 0x0000, 0x8410, 0x4321 };
 
+// FNV-1a of the bytes 00 F8 E0 07 1F 00 FF FF 00 00 10 84, worked out apart.
+TEST(FrameWriters, TheFrameHashTakesTheVisiblePixelsOnly)
+{
+    EXPECT_EQ(host_frame_hash(frame.data(), 3, 2, 4), 0x99D85DF8EA60F691ull);
+    EXPECT_EQ(host_frame_hash(frame.data(), 0, 0, 4), 0xCBF29CE484222325ull);
+    std::vector<uint16_t> changed = frame;
+    changed[3] = 0; // outside the visible 3 columns
+    EXPECT_EQ(host_frame_hash(changed.data(), 3, 2, 4), 0x99D85DF8EA60F691ull);
+    changed[5] = 1;
+    EXPECT_NE(host_frame_hash(changed.data(), 3, 2, 4), 0x99D85DF8EA60F691ull);
+}
+
 TEST(FrameWriters, RawIsLittleEndianRowsWithoutPitchPadding)
 {
     std::string path = "/tmp/sorvel-frame-" + std::to_string(getpid()) + ".rgb565";

@@ -4,10 +4,11 @@
 // test pictures (opaque boxes where the levels expect their shapes), and on
 // the game's own pictures beside the program when the build has made them.
 #include "core/rt_string.h"
-#include "gfx2d/png_file.h"
 #include "frame_golden.h"
+#include "gfx2d/png_file.h"
 #include "level_solver.h"
 #include "tests/support/run_program.h"
+#include "two_programs.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -55,8 +56,11 @@ protected:
 
     // Solves the game on the pictures under `root`/gfx, then runs the program
     // at `program` (its directory holds the same pictures) with the solution.
-    // With `goldens`, plays it once more and checks the key frames.
-    void solve_and_play(std::string const& root, std::string const& program, bool goldens = false)
+    // With `goldens`, plays it once more and checks the key frames; with
+    // `cross_check`, the F100/F200 program plays it too and must play the
+    // same game frame by frame.
+    void solve_and_play(std::string const& root, std::string const& program, bool goldens = false,
+                        bool cross_check = false)
     {
         solver_load_sprites(root);
         std::vector<LevelSolution> game = solve_game(1500);
@@ -77,7 +81,7 @@ protected:
         char const* keep = std::getenv("SORVEL_GAME_PAD_SCRIPT_OUT");
         if (goldens && keep)
             std::ofstream(keep) << script;
-        EXPECT_EQ(run_program(program, last_frame + 100), 0);
+        EXPECT_EQ(run_program(program, last_frame + 100, "trace", {"SORVEL_FRAME_HASHES=" + dir + "/hashes"}), 0);
 
         // The states in order, the texts seen, and the last frame.
         std::ifstream in(dir + "/trace");
@@ -111,6 +115,12 @@ protected:
             << last_line;
         if (goldens)
             check_key_frames(program, last_frame + 100);
+        if (cross_check) {
+            EXPECT_EQ(run_program(program, last_frame + 100, "trace-gp2x",
+                                  {"SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x"}, SORVEL_GP2X_PATH),
+                      0);
+            two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes", dir + "/hashes-gp2x");
+        }
     }
 
     // Picks the key frames from the trace of the first run, plays the same
@@ -160,7 +170,7 @@ protected:
     }
 
     int run_program(std::string const& program, uint32_t frame_limit, std::string const& trace = "trace",
-                    std::vector<std::string> const& extra = {})
+                    std::vector<std::string> const& extra = {}, char const* executable = SORVEL_WIZ_PATH)
     {
         std::vector<std::string> env = {
             "SDL_VIDEODRIVER=dummy",
@@ -176,7 +186,7 @@ protected:
             "PATH=/usr/bin:/bin",
         };
         env.insert(env.end(), extra.begin(), extra.end());
-        return ::run_program(SORVEL_WIZ_PATH, SORVEL_RUN_PREFIX, env, dir);
+        return ::run_program(executable, SORVEL_RUN_PREFIX, env, dir);
     }
 
     TempDir temp;
@@ -214,7 +224,7 @@ TEST_F(FullGame, TheGamesOwnPicturesAreSolvedAndTheProgramPlaysTheSolution)
     struct stat st;
     if (stat((root + "/gfx/plane.png").c_str(), &st) != 0)
         GTEST_SKIP() << "the build has not made the game's pictures in " << root << "/gfx";
-    solve_and_play(root, program, true);
+    solve_and_play(root, program, true, true);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // playing sample would tie the frame count to the audio thread's real time.
 #include "frame_golden.h"
 #include "tests/support/run_program.h"
+#include "two_programs.h"
 
 #include "tests/support/temp_dir.h"
 
@@ -58,7 +59,8 @@ protected:
 
     // Runs sorvel_wiz with the pad script (and `extra` environment); returns
     // the exit status.
-    int run(std::string const& pad_script, int frame_limit, std::vector<std::string> const& extra = {})
+    int run(std::string const& pad_script, int frame_limit, std::vector<std::string> const& extra = {},
+            char const* program = SORVEL_WIZ_PATH, char const* trace_name = "trace")
     {
         std::ofstream(dir + "/pad") << pad_script;
         std::vector<std::string> env = {
@@ -67,14 +69,14 @@ protected:
             "SORVEL_CLOCK=virtual",
             "SORVEL_FRAME_LIMIT=" + std::to_string(frame_limit),
             "SORVEL_PAD_SCRIPT=" + dir + "/pad",
-            "SORVEL_GAME_TRACE=" + dir + "/trace",
+            "SORVEL_GAME_TRACE=" + dir + "/" + trace_name,
             "SORVEL_JOURNAL=" + dir + "/journal",
             "SORVEL_SD_DIR=" + dir,
             "PATH=/usr/bin:/bin",
         };
         env.insert(env.end(), extra.begin(), extra.end());
-        int const status = run_program(SORVEL_WIZ_PATH, SORVEL_RUN_PREFIX, env, dir);
-        trace = read_trace(dir + "/trace");
+        int const status = run_program(program, SORVEL_RUN_PREFIX, env, dir);
+        trace = read_trace(dir + "/" + trace_name);
         return status;
     }
 
@@ -177,6 +179,16 @@ TEST_F(GameRun, TwoCrashesInLevelOneGameOverBackToTheMenuAndExit)
     EXPECT_EQ(count_events("background gfx/menu.png"), 2);
     EXPECT_EQ(trace.back().values.at("score"), "100");
     EXPECT_EQ(trace.back().values.at("lives"), "1");
+}
+
+// The F100/F200 program plays the same script the same way, frame by frame.
+TEST_F(GameRun, TheF100ProgramPlaysTheTwoCrashesFrameForFrame)
+{
+    EXPECT_EQ(run(two_crashes_script, 600, {"SORVEL_FRAME_HASHES=" + dir + "/hashes"}), 0);
+    EXPECT_EQ(
+        run(two_crashes_script, 600, {"SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x"}, SORVEL_GP2X_PATH, "trace-gp2x"),
+        0);
+    two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes", dir + "/hashes-gp2x");
 }
 
 // The same run's key frames bit for bit: the title menu, level 1-1 with the

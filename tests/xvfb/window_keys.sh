@@ -4,22 +4,25 @@
 # pad read, screenshots show the window, and Esc ends each program with
 # status 0.
 #
-#   window_keys.sh <sorvel_wiz> <window probe> <output dir>
+#   window_keys.sh <sorvel_wiz> <window probe> <output dir> [<sorvel_gp2x>]
 #
 # The probe is the same program with a game that only shows the pad: every key
 # of the table goes to it, and its screenshot must show the held buttons. The
 # real game gets one key, Up, that none of its screens takes as an order to
 # leave: what its menu does with Down and Start (end the game) is the game's
-# business, not this test's.
+# business, not this test's. The F100/F200 program, when given, gets the same:
+# its window is the emulated console's display, in which Esc is the power
+# switch.
 #
 # Exits 0 on success, 1 on failure, 77 (skipped) when the X tools are missing.
 # Every wait has a deadline, and the whole run is bounded by `timeout`.
 set -uo pipefail
 
-usage="usage: window_keys.sh <sorvel_wiz> <window probe> <output dir>"
+usage="usage: window_keys.sh <sorvel_wiz> <window probe> <output dir> [<sorvel_gp2x>]"
 wiz=${1:?$usage}
 probe=${2:?$usage}
 out_dir=${3:?$usage}
+gp2x=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
@@ -39,6 +42,7 @@ if [ "${SORVEL_XVFB_INSIDE:-}" != 1 ]; then
     fi
     [ -x "$wiz" ] || fail "no program at $wiz"
     [ -x "$probe" ] || fail "no program at $probe"
+    [ -z "$gp2x" ] || [ -x "$gp2x" ] || fail "no program at $gp2x"
     mkdir -p "$out_dir" || fail "cannot create $out_dir"
     # The console's screen: 320x240 at 16 bits, so the window fills the screen
     # and the server keeps the program's RGB565 pixels as they are. No key
@@ -48,7 +52,7 @@ if [ "${SORVEL_XVFB_INSIDE:-}" != 1 ]; then
     # while the server resets finds no display.
     SORVEL_XVFB_INSIDE=1 timeout --kill-after=5 150 \
         xvfb-run -a -e "$out_dir/xvfb.log" -s "-screen 0 320x240x16 -r -noreset" \
-        bash "$0" "$wiz" "$probe" "$out_dir"
+        bash "$0" "$wiz" "$probe" "$out_dir" "$gp2x"
     status=$?
     [ $status = 124 ] && fail "the run did not finish within 150 s"
     exit $status
@@ -220,16 +224,20 @@ expected+=(0x00000040 0x00000000)
 echo "probe pad words: $(traced_words)"
 quit_with_esc probe
 
-# ---- The real program: its window, a key, a screenshot, Esc -----------------
-start "$wiz" sorvel_wiz
-press "keydown Up" 0x00001
-press "keyup Up" 0
-shot=$out_dir/xvfb-sorvel-wiz.png
-screenshot "$shot"
-echo "screenshot of sorvel_wiz: $shot"
-[ "$(traced_words)" = "0x00000001 0x00000000" ] || {
-    show_run
-    fail "sorvel_wiz's pad read $(traced_words), expected 0x00000001 0x00000000"
+# ---- The real programs: a window, a key, a screenshot, Esc -------------------
+play() {  # program, name
+    start "$1" "$2"
+    press "keydown Up" 0x00001
+    press "keyup Up" 0
+    shot=$out_dir/xvfb-$2.png
+    screenshot "$shot"
+    echo "screenshot of $2: $shot"
+    [ "$(traced_words)" = "0x00000001 0x00000000" ] || {
+        show_run
+        fail "$2's pad read $(traced_words), expected 0x00000001 0x00000000"
+    }
+    quit_with_esc "$2"
 }
-quit_with_esc sorvel_wiz
+play "$wiz" sorvel-wiz
+[ -z "$gp2x" ] || play "$gp2x" sorvel-gp2x
 echo "ok"
