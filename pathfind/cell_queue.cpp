@@ -23,7 +23,7 @@ uint64_t CellQueue::block_bytes(int32_t width, int32_t height, uint32_t open_cap
     uint64_t const cells = uint64_t(width) * uint64_t(height);
     uint64_t const bytes = (with_nodes ? uint64_t(node_count) * sizeof(Node) : 0)
         + heap_entries(cells, open_capacity, node_count) * (sizeof(uint64_t) + sizeof(uint32_t))
-        + cells * sizeof(uint32_t) + uint64_t(node_count) * sizeof(NodeState) + sizeof(uint32_t);
+        + uint64_t(node_count) * sizeof(NodeState) + sizeof(uint32_t);
     return (bytes + 7) & ~uint64_t(7);
 }
 
@@ -36,7 +36,11 @@ void CellQueue::free_all()
 {
     delete[] static_cast<uint64_t*>(m_block);
     m_block = nullptr;
+    std::free(m_cells);
+    m_cells = nullptr;
     m_node_of = nullptr;
+    m_link = nullptr;
+    m_links_used = false;
     m_state = nullptr;
     m_heap_key = nullptr;
     m_heap_node = nullptr;
@@ -54,7 +58,7 @@ void CellQueue::free_all()
 
 bool CellQueue::reserve(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory const& pool)
 {
-    if (!reserve_block(width, height, open_capacity, pool.count, false))
+    if (!reserve_block(width, height, open_capacity, pool.count, false, false))
         return false;
     m_nodes = pool.nodes;
     return true;
@@ -63,7 +67,23 @@ bool CellQueue::reserve(int32_t width, int32_t height, uint32_t open_capacity, N
 bool CellQueue::reserve_with_pool(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory& pool,
                                   uint32_t nodes)
 {
-    if (!reserve_block(width, height, open_capacity, nodes, true) || !pool.reserve(nodes, m_nodes)) {
+    if (!reserve_block(width, height, open_capacity, nodes, true, false) || !pool.reserve(nodes, m_nodes)) {
+        free_all();
+        return false;
+    }
+    return true;
+}
+
+bool CellQueue::cells_fit(int32_t width, int32_t height, uint32_t open_capacity, uint32_t nodes)
+{
+    uint64_t const cells = uint64_t(width) * uint64_t(height);
+    return width > 0 && height > 0 && width <= 65536 && height <= 65536 && open_capacity >= cells && nodes >= cells;
+}
+
+bool CellQueue::reserve_cells(int32_t width, int32_t height, NodeFactory& pool, uint32_t nodes)
+{
+    if (!cells_fit(width, height, nodes, nodes) || !reserve_block(width, height, nodes, nodes, true, true)
+        || !pool.reserve(nodes, m_nodes)) {
         free_all();
         return false;
     }
@@ -71,7 +91,7 @@ bool CellQueue::reserve_with_pool(int32_t width, int32_t height, uint32_t open_c
 }
 
 bool CellQueue::reserve_block(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count,
-                              bool with_nodes)
+                              bool with_nodes, bool cells_mode)
 {
     free_all();
     if (width <= 0 || height <= 0)
@@ -80,18 +100,24 @@ bool CellQueue::reserve_block(int32_t width, int32_t height, uint32_t open_capac
     uint64_t const entries = heap_entries(cells, open_capacity, node_count);
     uint64_t const node_bytes = with_nodes ? uint64_t(node_count) * sizeof(Node) : 0;
     // One block: the nodes and the heap's keys first (8-byte aligned), then
-    // its node numbers, the tickets and the cell map. Only the cell map is
-    // cleared here; the rest is written before it is read, as far as the
-    // search goes.
+    // its node numbers and the tickets; it is written before it is read, as
+    // far as the search goes. The cell map apart, zeroed by calloc.
     m_block = pathfind_detail::new_array<uint64_t>(block_bytes(width, height, open_capacity, node_count, with_nodes) / 8);
     if (m_block == nullptr)
         return false;
+    if (cells > SIZE_MAX / sizeof(uint32_t)
+        || (m_cells = std::calloc(static_cast<size_t>(cells), cells_mode ? sizeof(uint8_t) : sizeof(uint32_t))) == nullptr) {
+        free_all();
+        return false;
+    }
+    if (cells_mode)
+        m_link = static_cast<uint8_t*>(m_cells);
+    else
+        m_node_of = static_cast<uint32_t*>(m_cells);
     m_nodes = with_nodes ? static_cast<Node*>(m_block) : nullptr;
     m_heap_key = reinterpret_cast<uint64_t*>(static_cast<char*>(m_block) + node_bytes);
     m_heap_node = reinterpret_cast<uint32_t*>(m_heap_key + entries);
     m_state = reinterpret_cast<NodeState*>(m_heap_node + entries + (entries & 1));
-    m_node_of = reinterpret_cast<uint32_t*>(m_state + node_count);
-    std::memset(m_node_of, 0, static_cast<size_t>(cells) * sizeof(uint32_t));
     m_node_count = node_count;
     m_width = width;
     m_height = height;
@@ -177,7 +203,7 @@ void CellQueue::compact(bool renumber)
     uint32_t live = 0;
     for (uint32_t i = 0; i < m_heap_size; ++i) {
         uint32_t const n = m_heap_node[i];
-        if (m_state[n].ticket == insertion_of(m_heap_key[i])) {
+        if (m_state[state_of(n)].ticket == insertion_of(m_heap_key[i])) {
             m_heap_key[live] = m_heap_key[i];
             m_heap_node[live] = n;
             ++live;
@@ -205,7 +231,7 @@ void CellQueue::compact(bool renumber)
         std::reverse(m_heap_node, m_heap_node + live);
         for (uint32_t i = 0; i < live; ++i) {
             m_heap_key[i] = (m_heap_key[i] & 0xFFFFFFFF00000000u) | i;
-            m_state[m_heap_node[i]].ticket = i;
+            m_state[state_of(m_heap_node[i])].ticket = i;
         }
         m_next_insertion = live;
         return;
@@ -214,16 +240,16 @@ void CellQueue::compact(bool renumber)
         sift_down(i, m_heap_key[i], m_heap_node[i]);
 }
 
-void CellQueue::enqueue(uint32_t n, float f)
+void CellQueue::enqueue(uint32_t item, uint32_t state, float f, float g)
 {
     if (m_next_insertion == 0xFFFFFFFFu)
         compact(true); // the numbers ran out (closed_ticket is never one)
     if (m_heap_size == m_heap_capacity)
         compact(false);
     uint32_t const insertion = m_next_insertion++;
-    m_state[n].ticket = insertion;
-    m_state[n].g = m_nodes[n].g;
-    sift_up(m_heap_size++, key_of(f, insertion), n);
+    m_state[state].ticket = insertion;
+    m_state[state].g = g;
+    sift_up(m_heap_size++, key_of(f, insertion), item);
 }
 
 bool CellQueue::push(uint32_t cell, Node* node)
@@ -232,7 +258,7 @@ bool CellQueue::push(uint32_t cell, Node* node)
         return false;
     uint32_t const n = static_cast<uint32_t>(node - m_nodes);
     m_node_of[cell] = n + 1;
-    enqueue(n, node->f);
+    enqueue(n, n, node->f, node->g);
     ++m_open_size;
     return true;
 }
@@ -240,7 +266,7 @@ bool CellQueue::push(uint32_t cell, Node* node)
 void CellQueue::requeue(uint32_t cell)
 {
     uint32_t const n = m_node_of[cell] - 1;
-    enqueue(n, m_nodes[n].f); // the old entry is left behind, no longer n's ticket
+    enqueue(n, n, m_nodes[n].f, m_nodes[n].g); // the old entry is left behind, no longer n's ticket
 }
 
 bool CellQueue::reopen(uint32_t cell)
@@ -251,21 +277,57 @@ bool CellQueue::reopen(uint32_t cell)
     return push(cell, node);
 }
 
-Node* CellQueue::pop_into_closed()
+uint32_t CellQueue::pop_live()
 {
     for (;;) {
         uint64_t const key = m_heap_key[0];
-        uint32_t const n = m_heap_node[0];
+        uint32_t const item = m_heap_node[0];
         --m_heap_size;
         if (m_heap_size != 0)
             remove_top();
-        if (m_state[n].ticket == insertion_of(key)) {
-            m_state[n].ticket = closed_ticket;
+        NodeState& state = m_state[state_of(item)];
+        if (state.ticket == insertion_of(key)) {
+            state.ticket = closed_ticket;
             --m_open_size;
             ++m_closed_count;
-            return &m_nodes[n];
+            return item;
         }
     }
+}
+
+Node* CellQueue::pop_into_closed()
+{
+    return &m_nodes[pop_live()];
+}
+
+uint32_t CellQueue::pop_cell()
+{
+    return pop_live();
+}
+
+void CellQueue::push_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f)
+{
+    m_links_used = true;
+    m_link[cell] = link;
+    enqueue(xy, cell, f, g);
+    ++m_open_size;
+}
+
+void CellQueue::update_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f)
+{
+    if (m_state[cell].ticket == closed_ticket) {
+        --m_closed_count;
+        ++m_open_size;
+    }
+    m_link[cell] = link;
+    enqueue(xy, cell, f, g); // an open cell's old entry is left behind
+}
+
+void CellQueue::begin_cells()
+{
+    if (m_links_used)
+        std::memset(m_link, 0, size_t(m_width) * size_t(m_height));
+    m_links_used = false;
 }
 
 void CellQueue::forget(uint32_t handed_out)

@@ -24,10 +24,11 @@ int32_t path_find_on_grid(RtArrayFloat& grid, RtArrayFloat& out, float weight, i
 
     // The planner reads the float32 storage directly (row y of the grid is
     // y * width onwards, the first index running fastest) instead of a float64
-    // copy: widening is exact, so the costs are the same, and out may be the
-    // grid itself because nothing reads the grid after init.
+    // copy: widening is exact, so the costs are the same. The search reads
+    // it too, normalising only the cells it reaches; out may be the grid
+    // itself because nothing reads the grid after the search.
     AStarPlanner planner;
-    if (!planner.init(request, grid.data))
+    if (!planner.init(request, grid.data, Planner::GridUse::whole_search))
         return 0;
     planner.start();
     planner.search();

@@ -79,16 +79,16 @@ Planner::~Planner()
 
 int Planner::init(PlanRequest const& request)
 {
-    return init_from(request, request.cells);
+    return init_from(request, request.cells, GridUse::init_only);
 }
 
-int Planner::init(PlanRequest const& request, float const* cells)
+int Planner::init(PlanRequest const& request, float const* cells, GridUse grid_use)
 {
-    return init_from(request, cells);
+    return init_from(request, cells, grid_use);
 }
 
 template<typename Cell>
-int Planner::init_from(PlanRequest const& r, Cell const* cells)
+int Planner::init_from(PlanRequest const& r, Cell const* cells, GridUse grid_use)
 {
     if (r.start_x < 0 || r.start_x >= r.width || r.start_y < 0 || r.start_y >= r.height
         || r.goal_x < 0 || r.goal_x >= r.width || r.goal_y < 0 || r.goal_y >= r.height
@@ -100,43 +100,58 @@ int Planner::init_from(PlanRequest const& r, Cell const* cells)
         return 0;
 
     free_costs();
-    m_costs = pathfind_detail::new_array<float>(n);
-    if (m_costs == nullptr)
-        return 0;
-    // The largest cost first, then every cell once more: stored, a passable
-    // one normalised. Grids hold few distinct costs, mostly in runs: one
-    // division per run rather than per cell gives the same quotients.
-    float max_cost = largest_cost(cells, n);
+    uint32_t const cell_count = static_cast<uint32_t>(n);
+    uint32_t const node_count = r.max_nodes != 0 ? r.max_nodes : cell_count;
+    uint32_t const open_capacity = r.open_capacity != 0 ? r.open_capacity : cell_count;
+    bool const cells_mode = CellQueue::cells_fit(r.width, r.height, open_capacity, node_count);
+    float const max_cost = largest_cost(cells, n);
     if (!(max_cost > 0.0f)) {
-        std::fill(m_costs, m_costs + n, -1.0f); // every cell blocked
+        m_costs = pathfind_detail::new_array<float>(n);
+        if (m_costs != nullptr)
+            std::fill(m_costs, m_costs + n, -1.0f); // every cell blocked
         return 0;
     }
-    // The run is told by the bits: equal positive floats have equal bits.
-    uint32_t last_bits = 0;  // no positive float's
-    float last_cost = -1.0f;
-    for (uint64_t i = 0; i < n; ++i) {
-        float c = cell_cost(cells[i]);
-        if (c > 0.0f) {
-            uint32_t bits;
-            std::memcpy(&bits, &c, sizeof bits);
-            if (bits != last_bits) {
-                last_bits = bits;
-                last_cost = c / max_cost + 1.0f;
+    // A float32 grid that the search may read itself is normalised cell by
+    // cell as the search reaches it: a search rarely reaches most of a large
+    // grid, and the cost grid would be one more array to write in full.
+    m_raw_cells = nullptr;
+    m_max_cost = max_cost;
+    if (cells_mode && grid_use == GridUse::whole_search) {
+        m_raw_cells = reinterpret_cast<float const*>(cells); // only a float grid gets here
+    } else {
+        m_costs = pathfind_detail::new_array<float>(n);
+        if (m_costs == nullptr)
+            return 0;
+        // Every cell once more: stored, a passable one normalised. Grids hold
+        // few distinct costs, mostly in runs: one division per run rather
+        // than per cell gives the same quotients. The run is told by the
+        // bits: equal positive floats have equal bits.
+        uint32_t last_bits = 0; // no positive float's
+        float last_cost = -1.0f;
+        for (uint64_t i = 0; i < n; ++i) {
+            float c = cell_cost(cells[i]);
+            if (c > 0.0f) {
+                uint32_t bits;
+                std::memcpy(&bits, &c, sizeof bits);
+                if (bits != last_bits) {
+                    last_bits = bits;
+                    last_cost = c / max_cost + 1.0f;
+                }
+                c = last_cost;
             }
-            c = last_cost;
+            m_costs[i] = c;
         }
-        m_costs[i] = c;
     }
 
-    uint32_t cell_count = static_cast<uint32_t>(n);
     // The pool's nodes go away below; no list may point at them afterwards.
     // Nodes and lists then share one block: one allocation per search, which
     // the allocator hands back whole to the next search of the same size.
     m_pool.reserve(1, nullptr);
     m_lists.free_all();
     m_path = nullptr;
-    if (!m_lists.reserve_with_pool(r.width, r.height, r.open_capacity != 0 ? r.open_capacity : cell_count, m_pool,
-                                   r.max_nodes != 0 ? r.max_nodes : cell_count)) {
+    bool const reserved = cells_mode ? m_lists.reserve_cells(r.width, r.height, m_pool, node_count)
+                                     : m_lists.reserve_with_pool(r.width, r.height, open_capacity, m_pool, node_count);
+    if (!reserved) {
         free_costs();
         return 0;
     }
@@ -172,10 +187,11 @@ void Planner::clear()
 
 void Planner::free_costs()
 {
-    if (m_costs == nullptr)
+    if (m_costs == nullptr && m_raw_cells == nullptr)
         return;
     delete[] m_costs;
     m_costs = nullptr;
+    m_raw_cells = nullptr;
     m_request = PlanRequest {};
     m_search_count = 0;
     m_path = nullptr;
@@ -202,16 +218,188 @@ void AStarPlanner::start()
     node->y = m_request.start_y;
     node->f = 0.0f; // never compared: the start node is alone in the list
     node->g = 0.0f;
-    if (m_lists.has_cell(node->x, node->y))
-        m_lists.push(m_lists.cell_of(node->x, node->y), node);
+    if (!m_lists.has_cell(node->x, node->y))
+        return;
+    uint32_t const cell = m_lists.cell_of(node->x, node->y);
+    if (m_lists.cell_mode()) {
+        m_lists.begin_cells();
+        m_lists.push_cell(cell, CellQueue::xy_of(node->x, node->y), CellQueue::start_link, 0.0f, 0.0f);
+    } else {
+        m_lists.push(cell, node);
+    }
+}
+
+namespace {
+
+// The cost grid init() built.
+struct BuiltCosts {
+    float const* costs;
+    float at(uint32_t cell) const { return costs[cell]; }
+};
+
+// The float32 grid itself, each cell normalised as the search first looks at
+// it. Where floats are done in software a division is costly: the few
+// distinct costs a grid holds are kept, by their bits, in a small table.
+struct RawCosts {
+    float const* raw;
+    float max_cost;
+    struct Entry {
+        uint32_t bits;
+        float cost;
+    };
+    // +0.0 (bits 0) blocks: every entry starts as that cell's cost.
+    Entry known[16] = {
+        { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f },
+        { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f }, { 0, -1.0f },
+    };
+
+    float at(uint32_t cell)
+    {
+        float const v = raw[cell];
+        if (!(v > 0.0f))
+            return -1.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Entry& e = known[(bits * 0x9E3779B1u) >> 28];
+        if (e.bits != bits) {
+            float const c = cell_cost(v);
+            e.bits = bits;
+            e.cost = c > 0.0f ? c / max_cost + 1.0f : -1.0f;
+        }
+        return e.cost;
+    }
+};
+
+// The neighbour order, which decides ties between equal keys: (x-1, y-1),
+// (x, y-1), (x+1, y-1), (x+1, y), (x-1, y), (x-1, y+1), (x, y+1), (x+1, y+1).
+// A cell's link in the queue's cell mode is 1 + the index of the step that
+// led to it.
+constexpr int8_t step_dx[8] = { -1, 0, 1, 1, -1, -1, 0, 1 };
+constexpr int8_t step_dy[8] = { -1, -1, -1, 0, 0, 1, 1, 1 };
+
 }
 
 int AStarPlanner::search()
 {
     ++m_search_count;
-    if (m_request.allow_diagonals)
+    bool const diagonals = m_request.allow_diagonals != 0;
+    if (m_lists.cell_mode()) {
+        if (m_raw_cells != nullptr) {
+            RawCosts costs { m_raw_cells, m_max_cost };
+            return diagonals ? search_cells<true>(costs) : search_cells<false>(costs);
+        }
+        BuiltCosts costs { m_costs };
+        return diagonals ? search_cells<true>(costs) : search_cells<false>(costs);
+    }
+    if (diagonals)
         return search_with<true>();
     return search_with<false>();
+}
+
+Node* AStarPlanner::write_route()
+{
+    PlanRequest const& r = m_request;
+    uint32_t length = 0;
+    int32_t x = r.goal_x, y = r.goal_y;
+    for (;;) {
+        uint8_t const link = m_lists.link_at(m_lists.cell_of(x, y));
+        ++length;
+        if (link == CellQueue::start_link)
+            break;
+        x -= step_dx[link - 1];
+        y -= step_dy[link - 1];
+    }
+    // A route holds each cell at most once, so the pool (as large as the
+    // grid) has room for it.
+    Node* const nodes = m_pool.nodes;
+    x = r.goal_x;
+    y = r.goal_y;
+    for (uint32_t i = 0; i < length; ++i) {
+        uint32_t const cell = m_lists.cell_of(x, y);
+        uint8_t const link = m_lists.link_at(cell);
+        float const g = m_lists.cell_g(cell);
+        float const h = static_cast<float>(std::abs(r.goal_x - x) + std::abs(r.goal_y - y));
+        Node& node = nodes[i];
+        node.parent = i + 1 < length ? &nodes[i + 1] : nullptr;
+        node.x = x;
+        node.y = y;
+        node.g = g;
+        node.f = link == CellQueue::start_link ? 0.0f : g + r.weight * (h - g);
+        node.next = nullptr;
+        if (link != CellQueue::start_link) {
+            x -= step_dx[link - 1];
+            y -= step_dy[link - 1];
+        }
+    }
+    return nodes;
+}
+
+template<bool Diagonals, typename Costs>
+int AStarPlanner::search_cells(Costs& costs)
+{
+    PlanRequest const& r = m_request;
+    float const k = r.diagonal_sqrt2 ? diagonal_factor : 1.0f;
+    float const weight = r.weight;
+    int32_t const width = r.width, height = r.height;
+    int32_t const goal_x = r.goal_x, goal_y = r.goal_y;
+
+    while (!m_lists.open_empty()) {
+        uint32_t const xy = m_lists.pop_cell();
+        int32_t const x = static_cast<int32_t>(xy & 0xFFFFu);
+        int32_t const y = static_cast<int32_t>(xy >> 16);
+        if (x == goal_x && y == goal_y) {
+            m_path = write_route();
+            m_done = 1;
+            return 1;
+        }
+        uint32_t const here = m_lists.cell_of(x, y);
+        float const current_g = m_lists.cell_g(here);
+        // One neighbour; the step is fixed at compile time, so only the
+        // sides it can leave the grid by are tested.
+        auto const visit = [&](auto step_tag) {
+            constexpr int step = decltype(step_tag)::value;
+            constexpr int32_t dx = step_dx[step], dy = step_dy[step];
+            constexpr bool diagonal = dx != 0 && dy != 0;
+            if ((dx < 0 && x == 0) || (dx > 0 && x + 1 == width) || (dy < 0 && y == 0) || (dy > 0 && y + 1 == height))
+                return;
+            uint32_t const cell = here + static_cast<uint32_t>(dy * width + dx);
+            float const c = costs.at(cell);
+            if (c < 0.0f)
+                return;
+            float const g = current_g + (diagonal ? k * c : c);
+            uint8_t const link = m_lists.link_at(cell);
+            if (link != 0 && g >= m_lists.cell_g(cell))
+                return;
+            int32_t const nx = x + dx, ny = y + dy;
+            float const h = static_cast<float>(std::abs(goal_x - nx) + std::abs(goal_y - ny));
+            float const f = g + weight * (h - g);
+            uint32_t const nxy = xy + static_cast<uint32_t>(dy * 65536 + dx);
+            if (link != 0) {
+                m_lists.update_cell(cell, nxy, step + 1, g, f);
+                return;
+            }
+            m_pool.allocate(); // counted only: the node is its cell
+            m_lists.push_cell(cell, nxy, step + 1, g, f);
+        };
+        using std::integral_constant;
+        if constexpr (Diagonals)
+            visit(integral_constant<int, 0> {});
+        visit(integral_constant<int, 1> {});
+        if constexpr (Diagonals)
+            visit(integral_constant<int, 2> {});
+        visit(integral_constant<int, 3> {});
+        visit(integral_constant<int, 4> {});
+        if constexpr (Diagonals)
+            visit(integral_constant<int, 5> {});
+        visit(integral_constant<int, 6> {});
+        if constexpr (Diagonals)
+            visit(integral_constant<int, 7> {});
+    }
+    // A route found by an earlier call may have changed on the way.
+    if (m_path != nullptr)
+        m_path = write_route();
+    m_done = 1;
+    return 1;
 }
 
 template<bool Diagonals>

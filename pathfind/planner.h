@@ -40,9 +40,16 @@ public:
     // passable cell, or memory that cannot be had; the caller must then not
     // start a search.
     int init(const PlanRequest& request);
+    // How long a float32 grid handed to init() stays as it was.
+    enum class GridUse {
+        init_only,    // read by init() alone
+        whole_search, // unchanged until the last search ends: the search may
+                      // normalise the cells it reaches itself, and costs()
+                      // is then null
+    };
     // init() reading the raw costs from a float32 grid (same layout) in place of
     // request.cells; the result is what widening them to float64 would give.
-    int init(const PlanRequest& request, const float* cells);
+    int init(const PlanRequest& request, const float* cells, GridUse grid_use = GridUse::init_only);
 
     virtual void start();
     virtual int search() = 0;
@@ -62,7 +69,8 @@ public:
     NodeFactory const& pool() const { return m_pool; }
     // The request of the last successful init() (weight clamped); zero otherwise.
     PlanRequest const& request() const { return m_request; }
-    // width * height normalised costs: passable cells in (1, 2], -1.0 blocked.
+    // width * height normalised costs: passable cells in (1, 2], -1.0 blocked;
+    // null while the search normalises a float32 grid itself.
     float const* costs() const { return m_costs; }
     uint32_t search_count() const { return m_search_count; }
     // The goal node once a route is found; follow `parent` to the start.
@@ -73,13 +81,15 @@ protected:
     NodeFactory m_pool;
     PlanRequest m_request {};
     float* m_costs = nullptr;
+    float const* m_raw_cells = nullptr; // the float32 grid the search normalises, or null
+    float m_max_cost = 0.0f;            // its largest cost
     uint32_t m_search_count = 0;
     CellQueue m_lists; // the open list and the closed set
     Node* m_path = nullptr;
 
 private:
     template<typename Cell>
-    int init_from(PlanRequest const& request, Cell const* cells);
+    int init_from(PlanRequest const& request, Cell const* cells, GridUse grid_use);
 };
 
 class AStarPlanner final : public Planner {
@@ -98,4 +108,9 @@ public:
 private:
     template<bool Diagonals>
     int search_with();
+    // The search in the queue's cell mode, costs read through `costs`.
+    template<bool Diagonals, typename Costs>
+    int search_cells(Costs& costs);
+    // Writes the route to the goal cell into the pool's storage; its goal node.
+    Node* write_route();
 };

@@ -1,6 +1,8 @@
 // The planner on random grids: (1) it does exactly what the step-by-step
 // search on the sorted list and the hash table does (route, cost bits, counts,
-// pool use), whatever the options; (2) its route costs what an independent
+// pool use), whatever the options, with the per-node lists (a pool or open
+// list that can run out) and with the per-cell ones, and when it reads a
+// float32 grid during the search; (2) its route costs what an independent
 // Dijkstra search finds whenever the heuristic weight keeps A* optimal.
 #include "list_planner.h"
 #include "pathfind/planner.h"
@@ -111,24 +113,37 @@ TEST(PlannerRandom, MatchesTheSortedListSearchExactly)
 
         AStarPlanner fast;
         ListPlanner list;
+        // The same grid as float32, which the search reads itself.
+        std::vector<float> narrow(g.cells.begin(), g.cells.end());
+        AStarPlanner raw;
         int ok = fast.init(r);
         ASSERT_EQ(ok, list.init(r)) << round;
+        ASSERT_EQ(ok, raw.init(r, narrow.data(), Planner::GridUse::whole_search)) << round;
         if (!ok)
             continue;
-        if (round % 7 == 0) // the insertion numbers run out mid-search
-            fast.set_next_insertion_for_testing(0xFFFFFFFFu - rng() % 64);
+        if (round % 7 == 0) { // the insertion numbers run out mid-search
+            uint32_t const next = 0xFFFFFFFFu - rng() % 64;
+            fast.set_next_insertion_for_testing(next);
+            raw.set_next_insertion_for_testing(next);
+        }
         for (int search = 0; search < 2; ++search) {
             // A second search call goes on from where the first one stopped.
             if (search == 0) {
                 fast.start();
                 list.start();
+                raw.start();
             }
-            EXPECT_EQ(fast.search(), list.search());
+            int const result = list.search();
+            EXPECT_EQ(fast.search(), result);
+            EXPECT_EQ(raw.search(), result);
             EXPECT_SAME_STATE(fast, list, "round " << round << " search " << search);
+            EXPECT_SAME_STATE(raw, list, "raw grid, round " << round << " search " << search);
         }
         fast.clear();
         list.clear();
+        raw.clear();
         EXPECT_SAME_STATE(fast, list, "round " << round << " cleared");
+        EXPECT_SAME_STATE(raw, list, "raw grid, round " << round << " cleared");
         if (::testing::Test::HasFailure() && ++failures_before > 3)
             FAIL() << "stopping after round " << round;
     }
