@@ -10,15 +10,7 @@
 # Several build dirs may be given; their rows then stand side by side.
 set -euo pipefail
 
-core=0
-builds=()
-for a in "$@"; do
-  if [[ $a =~ ^[0-9]+$ ]]; then core=$a; else builds+=("$(cd "$a" && pwd)"); fi
-done
-(( ${#builds[@]} )) || builds=("$(cd build && pwd)")
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-work=$(mktemp -d /tmp/sorvel-bench-pathfind-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cost_args.sh"
 
 count() {  # count <bench> <size> <function pattern>: instructions per call, over 8 queries
   valgrind --tool=callgrind --callgrind-out-file="$work/cg" --collect-atstart=no --toggle-collect="$3" \

@@ -12,16 +12,7 @@
 # rows then stand side by side, the first build dir's first.
 set -euo pipefail
 
-core=0
-builds=()
-for a in "$@"; do
-  if [[ $a =~ ^[0-9]+$ ]]; then core=$a; else builds+=("$(cd "$a" && pwd)"); fi
-done
-(( ${#builds[@]} )) || builds=("$(cd build && pwd)")
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/sorvel-bench-frames-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cost_args.sh"
 
 names=("2,000 small textured depth-tested triangles (k 9)"
        "10 full-screen textured depth-tested quads (k 9)"

@@ -6,15 +6,7 @@
 #   bash bench/sprite_cost.sh [build dir...] [core]   (default: build, 0)
 set -euo pipefail
 
-core=0
-builds=()
-for a in "$@"; do
-  if [[ $a =~ ^[0-9]+$ ]]; then core=$a; else builds+=("$(cd "$a" && pwd)"); fi
-done
-(( ${#builds[@]} )) || builds=("$(cd build && pwd)")
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-work=$(mktemp -d /tmp/sorvel-bench-sprites-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cost_args.sh"
 export SDL_VIDEODRIVER=dummy
 
 count() {  # count <bench> <job>
