@@ -45,8 +45,8 @@ while read -r lib; do
   elif [ -f "$build/build.ninja" ]; then
     # An object library's objects as the build names them now: objects of
     # sources it no longer has may linger in its folder.
-    mapfile -t files < <(ninja -C "$build" -t query "$lib" | awk '/^  input:/ { on = 1; next }
-      /^  outputs:/ { on = 0 } on && /\.o$/ { print "'"$build"'/" $1 }')
+    mapfile -t files < <(ninja -C "$build" -t query "$lib" | awk -v dir="$build" '/^  input:/ { on = 1; next }
+      /^  outputs:/ { on = 0 } on && /\.o$/ { print dir "/" $1 }')
   else
     mapfile -t files < <(find "$build" -path "*/CMakeFiles/$lib.dir/*" -name '*.o' | sort)
   fi
