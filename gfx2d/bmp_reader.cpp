@@ -90,18 +90,18 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     // than the depth can index (a 300-colour palette to a 24-bit picture) or
     // followed by a gap; only the entries an index can reach are kept.
     uint32_t const headers_end = 14 + info_size;
-    if (data_offset < headers_end || data_offset > size)
-        return 0;
-    uint32_t const room = data_offset - headers_end;
+    uint32_t const room = data_offset > headers_end ? data_offset - headers_end : 0;
     uint8_t palette[palette_room][3] = {};
     uint32_t entries = 0;
+    uint32_t palette_end = headers_end;
     bool const indexed = bits <= 8;
     if (info_size == 12 && room > 0) {
         if (!indexed)
             return 0;  // 2^24 or 2^32 entries: no room for such a palette
         entries = 1u << bits;
-        if (entries * 3 > room)
-            return 0; // the pixels would start inside the palette
+        palette_end += entries * 3;
+        if (palette_end > size)
+            return 0;
         for (uint32_t i = 0; i < entries; ++i)
             std::memcpy(palette[i], data + headers_end + i * 3, 3);
     } else if (info_size == 40 && indexed) {
@@ -112,10 +112,15 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     if (indexed && entries == 0)
         return 0;  // indices with nothing to look them up in
 
-    int64_t const row_size = ((bits * width + 31) / 32) * 4;
-    if (width * height > INT32_MAX / 4 || row_size * height > static_cast<int64_t>(size - data_offset))
+    // An offset short of the headers and palette has always been read as if
+    // it pointed right behind them; files written that way keep loading.
+    uint32_t const pixels_at = std::max(data_offset, palette_end);
+    if (pixels_at > size)
         return 0;
-    uint8_t const* const pixel_data = data + data_offset;
+    int64_t const row_size = ((bits * width + 31) / 32) * 4;
+    if (width * height > INT32_MAX / 4 || row_size * height > static_cast<int64_t>(size - pixels_at))
+        return 0;
+    uint8_t const* const pixel_data = data + pixels_at;
     if (!out.resize(static_cast<int32_t>(width), static_cast<int32_t>(height)))
         return 0;
 

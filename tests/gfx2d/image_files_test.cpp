@@ -273,6 +273,45 @@ TEST(BmpReader, MemoryNamesAndTheKeyColour)
     file_mem_withdraw(handle);
 }
 
+// A data offset that points into the headers or the palette they announce
+// has always been read as if it pointed right behind them: such files keep
+// their pictures.
+TEST(BmpReader, OffsetsShortOfThePaletteReadAsIfRightBehindIt)
+{
+    auto with_offset = [](Bytes b, uint32_t offset) {
+        for (int i = 0; i < 4; ++i)
+            b[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        return b;
+    };
+    BmpSpec os2_eight = indexed(12, 8, 2, 2);
+    os2_eight.palette.assign(256, {7, 8, 9});
+    os2_eight.palette[1] = {40, 50, 60};
+    os2_eight.index = {{0, 1}, {1, 0}};
+    Rgba const a{7, 8, 9, 255}, b{40, 50, 60, 255};
+
+    BmpSpec direct24 = direct(40, 24, 2, 1);
+    direct24.colour = {{{1, 2, 3}, {4, 5, 6}}};
+    BmpSpec os2_direct = direct(12, 24, 2, 1);
+    os2_direct.colour = direct24.colour;
+    std::vector<Rgba> const direct_pixels = {{1, 2, 3, 255}, {4, 5, 6, 255}};
+
+    struct Case {
+        char const* name;
+        Bytes bytes;
+        std::vector<Rgba> pixels;
+    };
+    Case const cases[] = {
+        {"inside the 40-byte header", with_offset(make_bmp(direct24), 40), direct_pixels},
+        {"inside the 12-byte header", with_offset(make_bmp(os2_direct), 20), direct_pixels},
+        {"inside the 12-byte header's palette", with_offset(make_bmp(os2_eight), 26 + 300), {a, b, b, a}},
+    };
+    for (Case const& c : cases) {
+        RgbaImage im;
+        ASSERT_EQ(gfx_decode_bmp(c.bytes.data(), c.bytes.size(), -1, im), 1) << c.name;
+        EXPECT_EQ(pixels_of(im), c.pixels) << c.name;
+    }
+}
+
 TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
 {
     auto with = [](Bytes b, size_t at, std::initializer_list<uint8_t> patch) {
@@ -290,10 +329,6 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
     // Data offset claiming a 2000-byte palette in a file of 1086 bytes.
     Bytes long_palette = with(good8, 10, { 0x00, 0x08, 0, 0 });
     Bytes offset_past_end = with(good, 10, {79, 0, 0, 0}); // the file has 78 bytes
-    Bytes offset_in_header = with(good, 10, {40, 0, 0, 0});
-    Bytes os2_offset_in_header = with(make_bmp(direct(12, 24, 2, 1)), 10, {20, 0, 0, 0});
-    // 26 + 300: inside the 768 bytes of a 12-byte header's 8-bit palette.
-    Bytes os2_offset_in_palette = with(make_bmp(indexed(12, 8, 2, 2)), 10, {0x46, 0x01, 0, 0});
     BmpSpec padded = direct(40, 24, 3, 2);
     padded.palette.resize(300);
     padded.gap = 8;
@@ -327,9 +362,6 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
         {"not BM", not_bm},
         {"palette larger than the file", long_palette},
         {"data offset past the end", offset_past_end},
-        {"data offset inside the header", offset_in_header},
-        {"data offset inside a 12-byte header", os2_offset_in_header},
-        {"data offset inside a 12-byte header's palette", os2_offset_in_palette},
         {"rows short behind a 300-entry palette and a gap", short_behind_palette},
         {"height 2^31-1", height_max},
         {"height -2^31", height_min},
