@@ -4,6 +4,7 @@
 #include "gfx2d/image.h"
 #include "gfx2d/picture_source_internal.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -40,8 +41,7 @@ struct ByteCursor {
     }
 };
 
-// A 40-byte header's palette is read into 256 entries; the data offset says
-// how many bytes it has, and more than that room is refused.
+// No pixel depth indexes more than 256 palette entries.
 constexpr uint32_t palette_room = 256;
 
 int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
@@ -83,37 +83,44 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     if (height > INT32_MAX)
         return 0;
 
-    // The palette follows the info header when the data offset leaves room
-    // for one. For the 12-byte header that room starts right after its 26
-    // bytes of headers, so a 1-bit file (offset 32) keeps its two colours.
+    // The pixel rows start at the data offset, and the palette lies between
+    // the headers and there. A 12-byte header's palette is 2^bits entries of
+    // 3 bytes when there is room at all, so a 1-bit file (offset 32) keeps its
+    // two colours. A 40-byte header's room holds 4-byte entries, at times more
+    // than the depth can index (a 300-colour palette to a 24-bit picture) or
+    // followed by a gap; only the entries an index can reach are kept.
+    uint32_t const headers_end = 14 + info_size;
+    uint32_t const room = data_offset > headers_end ? data_offset - headers_end : 0;
     uint8_t palette[palette_room][3] = {};
     uint32_t entries = 0;
+    uint32_t palette_end = headers_end;
     bool const indexed = bits <= 8;
-    if (info_size == 12 && data_offset > 14 + 12) {
+    if (info_size == 12 && room > 0) {
         if (!indexed)
             return 0;  // 2^24 or 2^32 entries: no room for such a palette
         entries = 1u << bits;
-        if (static_cast<size_t>(entries) * 3 > size - in.pos)
+        palette_end += entries * 3;
+        if (palette_end > size)
             return 0;
         for (uint32_t i = 0; i < entries; ++i)
-            std::memcpy(palette[i], data + in.pos + i * 3, 3);
-        in.pos += entries * 3;
-    } else if (info_size == 40 && data_offset > 14 + 40) {
-        uint32_t const bytes = data_offset - 54;
-        if (bytes > palette_room * 4 || bytes > size - in.pos)
-            return 0;
-        entries = bytes / 4;
+            std::memcpy(palette[i], data + headers_end + i * 3, 3);
+    } else if (info_size == 40 && indexed) {
+        entries = std::min(room / 4, 1u << bits);
         for (uint32_t i = 0; i < entries; ++i)
-            std::memcpy(palette[i], data + in.pos + i * 4, 3);
-        in.pos += bytes;
+            std::memcpy(palette[i], data + headers_end + i * 4, 3);
     }
     if (indexed && entries == 0)
         return 0;  // indices with nothing to look them up in
 
-    int64_t const row_size = ((bits * width + 31) / 32) * 4;
-    if (width * height > INT32_MAX / 4 || row_size * height > static_cast<int64_t>(size - in.pos))
+    // An offset short of the headers and palette has always been read as if
+    // it pointed right behind them; files written that way keep loading.
+    uint32_t const pixels_at = std::max(data_offset, palette_end);
+    if (pixels_at > size)
         return 0;
-    uint8_t const* const pixel_data = data + in.pos;
+    int64_t const row_size = ((bits * width + 31) / 32) * 4;
+    if (width * height > INT32_MAX / 4 || row_size * height > static_cast<int64_t>(size - pixels_at))
+        return 0;
+    uint8_t const* const pixel_data = data + pixels_at;
     if (!out.resize(static_cast<int32_t>(width), static_cast<int32_t>(height)))
         return 0;
 

@@ -44,7 +44,8 @@ void le32(Bytes& b, uint32_t v)
 }
 
 // A BMP of the test's own: picture rows top first, either indices into
-// `palette` (bits 1, 4, 8) or colours (24, 32).
+// `palette` (bits 1, 4, 8) or colours (24, 32). A palette may come with
+// direct colours too, and `gap` bytes of junk may follow it.
 struct BmpSpec {
     int info_size = 40;  // 12 or 40
     int bits = 24;
@@ -52,6 +53,7 @@ struct BmpSpec {
     int height = 0;
     bool top_down = false;
     std::vector<Rgb> palette;             // R, G, B
+    int gap = 0;
     std::vector<std::vector<int>> index;  // [row][x]
     std::vector<std::vector<Rgb>> colour; // [row][x]
 };
@@ -60,7 +62,7 @@ Bytes make_bmp(BmpSpec const& s)
 {
     int const row_size = ((s.bits * s.width + 31) / 32) * 4;
     int const entry = s.info_size == 12 ? 3 : 4;
-    uint32_t const offset = 14 + s.info_size + static_cast<uint32_t>(s.palette.size()) * entry;
+    uint32_t const offset = 14 + s.info_size + static_cast<uint32_t>(s.palette.size()) * entry + s.gap;
     Bytes b { 'B', 'M' };
     le32(b, offset + row_size * s.height);
     le32(b, 0);
@@ -86,6 +88,7 @@ Bytes make_bmp(BmpSpec const& s)
         if (entry == 4)
             b.push_back(0);
     }
+    b.insert(b.end(), s.gap, 0xEE);
     for (int i = 0; i < s.height; ++i) {
         int const y = s.top_down ? i : s.height - 1 - i;
         Bytes row(row_size, 0);
@@ -194,6 +197,65 @@ TEST(BmpReader, EveryAcceptedVariant)
     }
 }
 
+// Palette areas as writers leave them: more entries than the depth indexes,
+// a palette to a direct-colour picture, junk between palette and pixels. The
+// rows are read from the data offset; odd widths put padding on every row.
+TEST(BmpReader, PixelsStartAtTheDataOffsetWhateverThePaletteAreaHolds)
+{
+    // Entry i is (i mod 256, 0x40 + i / 256, 0x99): entries past 255 differ.
+    auto ramp = [](int entries) {
+        std::vector<Rgb> palette;
+        for (int i = 0; i < entries; ++i)
+            palette.push_back({static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(0x40 | i >> 8), 0x99});
+        return palette;
+    };
+    BmpSpec eight = indexed(40, 8, 3, 2);
+    eight.index = {{0, 255, 7}, {128, 1, 254}};
+    std::vector<Rgba> const eight_pixels = {
+        {0, 64, 153, 255},   {255, 64, 153, 255}, {7, 64, 153, 255},
+        {128, 64, 153, 255}, {1, 64, 153, 255},   {254, 64, 153, 255},
+    };
+    BmpSpec gap_after_palette = eight;
+    gap_after_palette.palette = ramp(256);
+    gap_after_palette.gap = 100;
+    BmpSpec oversized_palette = eight;
+    oversized_palette.palette = ramp(300);
+
+    BmpSpec unused_palette = direct(40, 24, 3, 2);
+    unused_palette.palette = ramp(300);
+    unused_palette.colour = {{{1, 2, 3}, {250, 128, 0}, {9, 9, 9}}, {{0, 0, 0}, {255, 255, 255}, {17, 34, 51}}};
+    std::vector<Rgba> const direct_pixels = {
+        {1, 2, 3, 255}, {250, 128, 0, 255}, {9, 9, 9, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, {17, 34, 51, 255},
+    };
+
+    BmpSpec os2_gap = indexed(12, 1, 5, 2);
+    os2_gap.palette = {{10, 20, 30}, {200, 100, 50}};
+    os2_gap.index = {{1, 0, 1, 1, 0}, {0, 1, 0, 0, 1}};
+    os2_gap.gap = 6;
+    Rgba const o{10, 20, 30, 255}, l{200, 100, 50, 255};
+    std::vector<Rgba> const os2_pixels = {l, o, l, l, o, o, l, o, o, l};
+
+    struct Case {
+        char const* name;
+        BmpSpec spec;
+        std::vector<Rgba> pixels;
+    };
+    Case const cases[] = {
+        {"8 bits, 100 bytes between a 256-entry palette and the pixels", gap_after_palette, eight_pixels},
+        {"8 bits, 300-entry palette", oversized_palette, eight_pixels},
+        {"24 bits, unused 300-entry palette", unused_palette, direct_pixels},
+        {"12-byte header, 1 bit, 6 bytes between palette and pixels", os2_gap, os2_pixels},
+    };
+    for (Case const& c : cases) {
+        Bytes const bytes = make_bmp(c.spec);
+        RgbaImage im;
+        ASSERT_EQ(gfx_decode_bmp(bytes.data(), bytes.size(), -1, im), 1) << c.name;
+        EXPECT_EQ(im.width, c.spec.width) << c.name;
+        EXPECT_EQ(im.height, 2) << c.name;
+        EXPECT_EQ(pixels_of(im), c.pixels) << c.name;
+    }
+}
+
 TEST(BmpReader, MemoryNamesAndTheKeyColour)
 {
     BmpSpec spec = direct(40, 24, 2, 1);
@@ -211,6 +273,45 @@ TEST(BmpReader, MemoryNamesAndTheKeyColour)
     file_mem_withdraw(handle);
 }
 
+// A data offset that points into the headers or the palette they announce
+// has always been read as if it pointed right behind them: such files keep
+// their pictures.
+TEST(BmpReader, OffsetsShortOfThePaletteReadAsIfRightBehindIt)
+{
+    auto with_offset = [](Bytes b, uint32_t offset) {
+        for (int i = 0; i < 4; ++i)
+            b[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+        return b;
+    };
+    BmpSpec os2_eight = indexed(12, 8, 2, 2);
+    os2_eight.palette.assign(256, {7, 8, 9});
+    os2_eight.palette[1] = {40, 50, 60};
+    os2_eight.index = {{0, 1}, {1, 0}};
+    Rgba const a{7, 8, 9, 255}, b{40, 50, 60, 255};
+
+    BmpSpec direct24 = direct(40, 24, 2, 1);
+    direct24.colour = {{{1, 2, 3}, {4, 5, 6}}};
+    BmpSpec os2_direct = direct(12, 24, 2, 1);
+    os2_direct.colour = direct24.colour;
+    std::vector<Rgba> const direct_pixels = {{1, 2, 3, 255}, {4, 5, 6, 255}};
+
+    struct Case {
+        char const* name;
+        Bytes bytes;
+        std::vector<Rgba> pixels;
+    };
+    Case const cases[] = {
+        {"inside the 40-byte header", with_offset(make_bmp(direct24), 40), direct_pixels},
+        {"inside the 12-byte header", with_offset(make_bmp(os2_direct), 20), direct_pixels},
+        {"inside the 12-byte header's palette", with_offset(make_bmp(os2_eight), 26 + 300), {a, b, b, a}},
+    };
+    for (Case const& c : cases) {
+        RgbaImage im;
+        ASSERT_EQ(gfx_decode_bmp(c.bytes.data(), c.bytes.size(), -1, im), 1) << c.name;
+        EXPECT_EQ(pixels_of(im), c.pixels) << c.name;
+    }
+}
+
 TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
 {
     auto with = [](Bytes b, size_t at, std::initializer_list<uint8_t> patch) {
@@ -225,8 +326,14 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
     Bytes sixteen = with(good, 28, { 16, 0 });
     Bytes big_header = with(good, 14, { 108, 0, 0, 0 });
     Bytes not_bm = with(good, 0, { 'B', 'A' });
-    // Data offset claiming a 2000-byte palette: beyond the 256 entries' room.
+    // Data offset claiming a 2000-byte palette in a file of 1086 bytes.
     Bytes long_palette = with(good8, 10, { 0x00, 0x08, 0, 0 });
+    Bytes offset_past_end = with(good, 10, {79, 0, 0, 0}); // the file has 78 bytes
+    BmpSpec padded = direct(40, 24, 3, 2);
+    padded.palette.resize(300);
+    padded.gap = 8;
+    Bytes short_behind_palette = make_bmp(padded);
+    short_behind_palette.pop_back();
     Bytes height_max = with(good, 22, { 0xFF, 0xFF, 0xFF, 0x7F });
     Bytes height_min = with(good, 22, { 0x00, 0x00, 0x00, 0x80 });
     Bytes width_negative = with(good, 18, { 0xFD, 0xFF, 0xFF, 0xFF });
@@ -248,13 +355,22 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
         Bytes bytes;
     };
     Case const cases[] = {
-        { "truncated pixels", truncated }, { "headers only", header_only },
-        { "16 bits", sixteen },             { "108-byte header", big_header },
-        { "not BM", not_bm },               { "palette beyond its room", long_palette },
-        { "height 2^31-1", height_max },    { "height -2^31", height_min },
-        { "negative width", width_negative }, { "width 2^31-1", width_huge },
-        { "indices without palette", no_palette }, { "index beyond palette", beyond },
-        { "12-byte header with a 24-bit palette", os2_palette }, { "empty", {} },
+        {"truncated pixels", truncated},
+        {"headers only", header_only},
+        {"16 bits", sixteen},
+        {"108-byte header", big_header},
+        {"not BM", not_bm},
+        {"palette larger than the file", long_palette},
+        {"data offset past the end", offset_past_end},
+        {"rows short behind a 300-entry palette and a gap", short_behind_palette},
+        {"height 2^31-1", height_max},
+        {"height -2^31", height_min},
+        {"negative width", width_negative},
+        {"width 2^31-1", width_huge},
+        {"indices without palette", no_palette},
+        {"index beyond palette", beyond},
+        {"12-byte header with a 24-bit palette", os2_palette},
+        {"empty", {}},
     };
     for (Case const& c : cases) {
         RgbaImage im;
