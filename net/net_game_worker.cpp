@@ -250,13 +250,14 @@ private:
 
     void accept_client()
     {
+        m_accept_failed = false;
         {
             NetGameLock lock(m_game);
             if (!m_game.accept_joins)
                 return;
         }
         NetAddress peer;
-        int32_t slot = net_tcp_accept(m_listen, &peer);
+        int32_t slot = net_tcp_accept_checked(m_listen, &peer, &m_accept_failed);
         if (slot < 0)
             return;
         if (m_clients.size() >= size_t(net_game_max_clients)) {
@@ -547,7 +548,10 @@ private:
         bool work_buffered = m_host_link.has_message();
         m_waits.clear();
         m_waits.push_back(NetWaitSlot { m_connection });
-        if (m_listen != -1 && joins)
+        // A listener whose accept failed (out of descriptors) stays ready
+        // while its connection waits: left out, it is tried again after the
+        // idle wait rather than in a loop that never waits.
+        if (m_listen != -1 && joins && !m_accept_failed)
             m_waits.push_back(NetWaitSlot { m_listen });
         for (auto const& c : m_clients) {
             m_waits.push_back(NetWaitSlot { c->slot, c->out.pending() > 0 });
@@ -559,6 +563,7 @@ private:
     NetGame& m_game;
     int32_t m_connection = -1;
     int32_t m_listen = -1;
+    bool m_accept_failed = false;
     NetAddress m_self {};
     bool m_know_self = false;
     MessageReader m_host_link;

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 using namespace net_test;
 using namespace std::chrono_literals;
 
@@ -549,6 +552,48 @@ TEST_F(GameSession, ManyConnectionsAreBoundedAndTheGameGoesOn)
     EXPECT_EQ(net_game_player_count(*game), 1 + registered);
     EXPECT_EQ(net_game_send_text(*game, 101, 0, RtString("all")), 1);
     EXPECT_EQ(peers.front().next(), message(3, 102, 101, "all"));
+}
+
+double cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(GameSession, OutOfDescriptorsTheHostWaitsInsteadOfSpinning)
+{
+    ASSERT_EQ(player("Ann"), 101);
+    net_game_set_accept_joins(*game, 0);
+    // Once a text has gone round, the worker has begun a pass since.
+    ASSERT_EQ(net_game_send_text(*game, 101, 101, RtString("round")), 1);
+    EXPECT_EQ(text_for(101), "round");
+    RawPeer waiting(port); // left in the backlog
+    ASSERT_TRUE(waiting.connected());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Every descriptor below the lowest free one is in use: a limit there
+    // makes the next accept fail.
+    int lowest_free = open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowest_free, 0);
+    close(lowest_free);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(lowest_free);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    EXPECT_LT(socket(AF_INET, SOCK_STREAM, 0), 0);
+    EXPECT_EQ(errno, EMFILE);
+    net_game_set_accept_joins(*game, 1);
+    std::this_thread::sleep_for(50ms);
+    double const cpu_before = cpu_seconds();
+    auto const wall_before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(500ms);
+    double const cpu = cpu_seconds() - cpu_before;
+    double const wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    // A worker that retried at once would keep a core busy the whole time.
+    EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+    // With descriptors to spare again, the waiting connection is taken in.
+    EXPECT_NE(waiting.join("Late"), 0);
 }
 
 TEST_F(GameSession, PlayersPerConnectionAreBounded)
