@@ -689,8 +689,9 @@ TEST_F(GameSession, IdleConnectionsLockNobodyOut)
     EXPECT_NE(ben, 0);
     EXPECT_EQ(net_game_send_text(*guest, ben, 101, RtString("let me in")), 1);
     EXPECT_EQ(text_for(101), "let me in");
-    // In while the idle connections were held, not once they had expired.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(net_game_registration_deadline_ms));
+    // In within a second, while the idle connections were held: not once
+    // they had expired.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     net_game_end(*guest);
     delete guest;
 }
