@@ -80,6 +80,11 @@ void stop_worker(NetGame& game)
 
 } // namespace
 
+int64_t net_game_steady_ms()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
 void net_game_close_sockets(NetGame& game)
 {
     int32_t listen_slot, connection_slot;

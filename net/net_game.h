@@ -40,6 +40,10 @@ struct NetReceived {
     int32_t from_slot = -1;
 };
 
+// Milliseconds on the steady clock: the worker's clock unless a test puts
+// another into the game.
+int64_t net_game_steady_ms();
+
 struct NetGame {
     uint16_t next_id = net_id_first_given; // the host's next id to give
     uint16_t own_id = 0;                    // this machine's query player
@@ -62,6 +66,8 @@ struct NetGame {
     // Messages dropped at a bound (a full queue, a client that stopped
     // reading, a registration past its connection's share).
     uint32_t dropped = 0;
+    // The clock of the worker's deadlines, read when the worker starts.
+    int64_t (*clock_ms)() = net_game_steady_ms;
 };
 
 // Bounds on what peers can make the game hold.
@@ -74,6 +80,10 @@ constexpr int32_t net_game_max_reads_per_pass = 512;      // from the connection
 constexpr int32_t net_game_client_backlog = 64 * 1024;    // bytes for a client that does not read
 // How long a registration or a request waits for the host's answer.
 constexpr int32_t net_game_answer_timeout_ms = 2500;
+// How long the host keeps a connection over which no player has registered
+// yet. A joining game gives up on its registration after the same time, so
+// a connection that has not registered by then serves nobody.
+constexpr int32_t net_game_registration_deadline_ms = net_game_answer_timeout_ms;
 
 // The one game of the process: created by start-up, released at program end.
 extern NetGame* net_game;

@@ -2,14 +2,17 @@
 // reads what arrived on the connection to the host and, on the host, takes
 // one new client and one message from each client; then it delivers texts to
 // the local players, does the host's work (registrations, leaves, relayed
-// texts, answers) and the client's (assigned ids, answers), and waits until a
-// socket has something or 2 ms pass.
+// texts, answers) and the client's (assigned ids, answers), closes the
+// connections that failed to register in time, and waits until a socket has
+// something or 2 ms pass.
 //
 // Nothing a peer does can stall it: reads never wait, a message that comes in
 // pieces is completed in a later pass, and what goes to a client is queued
 // and sent as the client takes it; a client that stops taking is dropped
 // once its queue is full. Every wait inside a pass is bounded, so a stop is
-// seen soon whatever the peers do.
+// seen soon whatever the peers do. Nor can connections that never register
+// lock players out: they give way to newer ones when the table is full, and
+// are closed at the registration deadline.
 #include "net/net_game.h"
 
 #include "net/net_game_internal.h"
@@ -143,6 +146,11 @@ struct Client {
     int32_t slot = -1;
     bool self = false;   // the host's own connection to itself
     bool failed = false; // to be dropped: it closed, or stopped taking
+    // Until the host takes a registration over it, a connection holds a
+    // place for nobody: it must register before the deadline.
+    bool registered = false;
+    int64_t accepted_ms = 0;
+    uint64_t accepted_order = 0; // the oldest gives way first
     int32_t players = 0;
     MessageReader in;
     Backlog out;
@@ -158,6 +166,7 @@ public:
         NetGameLock lock(m_game);
         m_connection = m_game.connection_slot;
         m_listen = m_game.listen_slot;
+        m_clock_ms = m_game.clock_ms;
         for (auto* n = m_game.remote_players.head; n; n = n->next)
             m_owner[n->value.id] = int16_t(n->value.slot);
     }
@@ -178,6 +187,7 @@ public:
             m_know_self = net_local_endpoint(m_connection, &m_self);
         bool host_there = true;
         while (host_there && announce()) {
+            m_now_ms = m_clock_ms();
             // What came before the host went is still handled.
             host_there = read_host_link();
             if (m_listen != -1 && host_there) {
@@ -195,6 +205,7 @@ public:
             }
             if (!host_there)
                 break;
+            close_unregistered();
             flush_clients();
             wait();
         }
@@ -250,17 +261,25 @@ private:
 
     void accept_client()
     {
+        m_accept_failed = false;
         {
             NetGameLock lock(m_game);
             if (!m_game.accept_joins)
                 return;
         }
         NetAddress peer;
-        int32_t slot = net_tcp_accept(m_listen, &peer);
-        if (slot < 0)
-            return;
-        if (m_clients.size() >= size_t(net_game_max_clients)) {
-            // Told at once rather than left waiting.
+        int32_t slot = net_tcp_accept_checked(m_listen, &peer, &m_accept_failed);
+        if (slot >= 0)
+            take_client(slot, peer);
+    }
+
+    // A full table makes room by closing the connection that has waited
+    // longest without registering. Only when every place is held by
+    // registered players (or the host's own connection) is the newcomer
+    // refused, at once, so that it leaves the backlog rather than wait there.
+    void take_client(int32_t slot, NetAddress const& peer)
+    {
+        if (m_clients.size() >= size_t(net_game_max_clients) && !drop_oldest_unregistered()) {
             net_close(slot);
             NetGameLock lock(m_game);
             ++m_game.dropped;
@@ -269,8 +288,43 @@ private:
         auto c = std::make_unique<Client>();
         c->slot = slot;
         c->self = m_know_self && peer.host == m_self.host && peer.port == m_self.port;
+        c->accepted_ms = m_now_ms;
+        c->accepted_order = m_accepted++;
         m_client_of_slot[size_t(slot)] = c.get();
         m_clients.push_back(std::move(c));
+    }
+
+    // The host's own connection registers its players whenever the host's
+    // program makes them: it is never held to the deadline.
+    static bool unregistered(Client const& c) { return !c.self && !c.registered; }
+
+    bool drop_oldest_unregistered()
+    {
+        size_t oldest = m_clients.size();
+        for (size_t k = 0; k < m_clients.size(); ++k) {
+            Client const& c = *m_clients[k];
+            if (unregistered(c) && (oldest == m_clients.size() || c.accepted_order < m_clients[oldest]->accepted_order))
+                oldest = k;
+        }
+        if (oldest == m_clients.size())
+            return false;
+        drop_client(oldest);
+        NetGameLock lock(m_game);
+        ++m_game.dropped;
+        return true;
+    }
+
+    // The deadline counts from the accept, not from the last byte: a peer
+    // that sends half a registration, or a byte now and then, goes too.
+    void close_unregistered()
+    {
+        for (size_t k = 0; k < m_clients.size();) {
+            Client const& c = *m_clients[k];
+            if (unregistered(c) && m_now_ms - c.accepted_ms >= net_game_registration_deadline_ms)
+                drop_client(k); // the last client moves into k
+            else
+                ++k;
+        }
     }
 
     // At most one message from each client.
@@ -449,6 +503,7 @@ private:
         std::memcpy(player.name, record.name, sizeof player.name);
         m_owner[id] = int16_t(slot);
         ++c->players;
+        c->registered = true;
         send_to(slot, net_make_packet(net_msg_id, id, 0));
     }
 
@@ -547,7 +602,10 @@ private:
         bool work_buffered = m_host_link.has_message();
         m_waits.clear();
         m_waits.push_back(NetWaitSlot { m_connection });
-        if (m_listen != -1 && joins)
+        // A listener whose accept failed (out of descriptors) stays ready
+        // while its connection waits: left out, it is tried again after the
+        // idle wait rather than in a loop that never waits.
+        if (m_listen != -1 && joins && !m_accept_failed)
             m_waits.push_back(NetWaitSlot { m_listen });
         for (auto const& c : m_clients) {
             m_waits.push_back(NetWaitSlot { c->slot, c->out.pending() > 0 });
@@ -559,6 +617,10 @@ private:
     NetGame& m_game;
     int32_t m_connection = -1;
     int32_t m_listen = -1;
+    bool m_accept_failed = false;
+    int64_t (*m_clock_ms)() = nullptr;
+    int64_t m_now_ms = 0; // read once per pass
+    uint64_t m_accepted = 0;
     NetAddress m_self {};
     bool m_know_self = false;
     MessageReader m_host_link;

@@ -365,6 +365,13 @@ int32_t net_tcp_listen(uint16_t port)
 
 int32_t net_tcp_accept(int32_t slot, NetAddress* peer)
 {
+    bool failed;
+    return net_tcp_accept_checked(slot, peer, &failed);
+}
+
+int32_t net_tcp_accept_checked(int32_t slot, NetAddress* peer, bool* failed)
+{
+    *failed = false;
     SlotUse use(slot);
     if (!use)
         return -1;
@@ -379,8 +386,10 @@ int32_t net_tcp_accept(int32_t slot, NetAddress* peer)
         fd = accept(use.fd, reinterpret_cast<sockaddr*>(&a), &length);
     } while (fd < 0 && errno == EINTR);
     set_error(errno);
-    if (fd < 0)
+    if (fd < 0) {
+        *failed = errno != EAGAIN && errno != EWOULDBLOCK;
         return -1;
+    }
     int32_t fresh = claim_slot();
     if (fresh < 0) {
         close(fd);

@@ -4,6 +4,12 @@
 
 #include "net/socket_layer.h"
 
+// net_tcp_accept that also tells why no slot came: `failed` is false when
+// nobody was waiting (or the one waiting found the table full and was closed),
+// true when accept itself failed, out of descriptors say. A connection can
+// still be waiting then, and the listener reads as ready until it is taken.
+int32_t net_tcp_accept_checked(int32_t slot, NetAddress* peer, bool* failed);
+
 // net_send_all with its own bound on how long the peer may take nothing.
 int32_t net_send_all_within(int32_t slot, void const* data, int32_t length, NetAddress const* to,
                             int32_t timeout_ms);

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+
 using namespace net_test;
 using namespace std::chrono_literals;
 
@@ -32,10 +35,12 @@ protected:
     LoopbackNames names;
     NetGame* game = nullptr;
     uint16_t port = 0;
+    int64_t (*clock_ms)() = net_game_steady_ms;
 
     void SetUp() override
     {
         game = net_game_create();
+        game->clock_ms = clock_ms;
         port = free_port();
         ASSERT_EQ(net_game_host(*game, port), 1);
     }
@@ -54,6 +59,28 @@ protected:
         std::string t;
         eventually([&] { return !(t = text_of(net_game_receive_text(*game, id))).empty(); });
         return t;
+    }
+
+    // Connections that send nothing. A few at a time: the listener's backlog
+    // holds ten, and a connect beyond it would wait a second for its retry.
+    void open_idle(std::vector<RawPeer>& idle, int n)
+    {
+        int32_t listener;
+        {
+            NetGameLock lock(*game);
+            listener = game->listen_slot;
+        }
+        auto taken_in = [&] {
+            NetWaitSlot w{listener};
+            net_wait(&w, 1, 0);
+            return !w.ready;
+        };
+        for (int i = 0; i < n; ++i) {
+            idle.emplace_back(port);
+            if (i % 8 == 7) {
+                ASSERT_TRUE(eventually(taken_in));
+            }
+        }
     }
 
     int32_t popped_left()
@@ -530,10 +557,88 @@ TEST_F(GameSession, AClientThatNeverReadsIsDroppedAndTheGameGoesOn)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
-TEST_F(GameSession, ManyConnectionsAreBoundedAndTheGameGoesOn)
+// The host's worker on a clock that moves only when the test moves it: no
+// registration deadline passes unless the test says so.
+std::atomic<int64_t> test_now_ms{0};
+
+int64_t test_clock_ms()
+{
+    return test_now_ms.load();
+}
+
+class GameOnTestClock : public GameSession {
+protected:
+    GameOnTestClock()
+    {
+        test_now_ms = 1000000;
+        clock_ms = test_clock_ms;
+    }
+};
+
+TEST_F(GameOnTestClock, UnregisteredConnectionsCloseAtTheDeadline)
+{
+    RawPeer idle(port);
+    RawPeer halting(port); // half a registration, then nothing
+    std::string const reg = message(1, 0, 0, registration("Slow"));
+    ASSERT_TRUE(halting.send(reg.substr(0, 80)));
+    RawPeer trickler(port); // never silent for long, never done
+    size_t trickled = 0;
+    ASSERT_TRUE(trickler.send(reg.substr(trickled++, 1)));
+    RawPeer asker(port); // asks without a player of its own: dropped unanswered
+    ASSERT_TRUE(asker.send(message(101, 0, 101)));
+    // Taken in after the others, so they have all been accepted by now.
+    RawPeer member(port);
+    uint16_t m = member.join("Member");
+    ASSERT_NE(m, 0);
+    ASSERT_TRUE(member.send(message(4, 0, m))); // gone again: the connection stays registered
+
+    test_now_ms += net_game_registration_deadline_ms - 1;
+    ASSERT_TRUE(trickler.send(reg.substr(trickled++, 1)));
+    EXPECT_FALSE(idle.closed_by_other_side(quiet));
+    EXPECT_FALSE(halting.closed_by_other_side(10ms));
+    EXPECT_FALSE(trickler.closed_by_other_side(10ms));
+    EXPECT_FALSE(asker.closed_by_other_side(10ms));
+
+    test_now_ms += 1;
+    EXPECT_TRUE(idle.closed_by_other_side());
+    EXPECT_TRUE(halting.closed_by_other_side());
+    EXPECT_TRUE(trickler.closed_by_other_side());
+    EXPECT_TRUE(asker.closed_by_other_side());
+
+    // Registered connections keep their place however long they stay quiet,
+    // and so does the host's own, which registers its first player only now.
+    test_now_ms += 3600 * 1000;
+    uint16_t again = member.join("Member again");
+    EXPECT_NE(again, 0);
+    EXPECT_EQ(player("Ann"), again + 1);
+    EXPECT_FALSE(member.closed_by_other_side(quiet));
+    EXPECT_EQ(net_game_player_count(*game), 2);
+}
+
+TEST_F(GameOnTestClock, AFullTableMakesRoomByTheOldestUnregistered)
+{
+    RawPeer member(port);
+    ASSERT_NE(member.join("Member"), 0);
+    // With the host's own connection and the member, 126 idle ones fill the
+    // table.
+    std::vector<RawPeer> idle;
+    open_idle(idle, net_game_max_clients - 2);
+    RawPeer player_one(port);
+    EXPECT_NE(player_one.join("One"), 0);
+    EXPECT_TRUE(idle[0].closed_by_other_side());
+    RawPeer silent(port); // a place for it too, at the next oldest's cost
+    EXPECT_TRUE(idle[1].closed_by_other_side());
+    EXPECT_FALSE(idle[2].closed_by_other_side(quiet));
+    EXPECT_FALSE(member.closed_by_other_side(10ms));
+    EXPECT_NE(member.join("Member's second"), 0);
+    EXPECT_NE(player("Ann"), 0);
+}
+
+TEST_F(GameOnTestClock, ManyConnectionsAreBoundedAndTheGameGoesOn)
 {
     ASSERT_EQ(player("Ann"), 101);
-    // One after the other: the host takes one new connection per pass.
+    // One after the other: the host takes one new connection per pass. The
+    // clock stands still, so what closes here was refused at once.
     std::vector<RawPeer> peers;
     int registered = 0, refused = 0;
     for (int i = 0; i < net_game_max_clients + 2; ++i) {
@@ -549,6 +654,88 @@ TEST_F(GameSession, ManyConnectionsAreBoundedAndTheGameGoesOn)
     EXPECT_EQ(net_game_player_count(*game), 1 + registered);
     EXPECT_EQ(net_game_send_text(*game, 101, 0, RtString("all")), 1);
     EXPECT_EQ(peers.front().next(), message(3, 102, 101, "all"));
+}
+
+// Raises the soft limit on open descriptors to `wanted` when the hard limit
+// allows; false when it does not.
+bool descriptors_for(rlim_t wanted)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < wanted)
+            return false;
+        limit.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(GameSession, IdleConnectionsLockNobodyOut)
+{
+    // 200 idle sockets on this side, up to 128 accepted ends on the host's,
+    // the game's own and the guest's.
+    if (!descriptors_for(512))
+        GTEST_SKIP() << "fewer than 512 descriptors allowed";
+    ASSERT_EQ(player("Ann"), 101);
+    std::vector<RawPeer> idle;
+    open_idle(idle, 200);
+    auto const start = std::chrono::steady_clock::now();
+    NetGame* guest = net_game_create();
+    EXPECT_EQ(net_game_join(*guest, RtString("127.0.0.1"), port), 1);
+    int32_t ben = net_game_create_player(*guest, RtString("Ben"));
+    EXPECT_NE(ben, 0);
+    EXPECT_EQ(net_game_send_text(*guest, ben, 101, RtString("let me in")), 1);
+    EXPECT_EQ(text_for(101), "let me in");
+    // In within a second, while the idle connections were held: not once
+    // they had expired.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    net_game_end(*guest);
+    delete guest;
+}
+
+double cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(GameSession, OutOfDescriptorsTheHostWaitsInsteadOfSpinning)
+{
+    ASSERT_EQ(player("Ann"), 101);
+    net_game_set_accept_joins(*game, 0);
+    // Once a text has gone round, the worker has begun a pass since.
+    ASSERT_EQ(net_game_send_text(*game, 101, 101, RtString("round")), 1);
+    EXPECT_EQ(text_for(101), "round");
+    RawPeer waiting(port); // left in the backlog
+    ASSERT_TRUE(waiting.connected());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // Every descriptor below the lowest free one is in use: a limit there
+    // makes the next accept fail.
+    int lowest_free = open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowest_free, 0);
+    close(lowest_free);
+    rlimit low = saved;
+    low.rlim_cur = rlim_t(lowest_free);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    EXPECT_LT(socket(AF_INET, SOCK_STREAM, 0), 0);
+    EXPECT_EQ(errno, EMFILE);
+    net_game_set_accept_joins(*game, 1);
+    std::this_thread::sleep_for(50ms);
+    double const cpu_before = cpu_seconds();
+    auto const wall_before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(500ms);
+    double const cpu = cpu_seconds() - cpu_before;
+    double const wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    // A worker that retried at once would keep a core busy the whole time.
+    EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+    // With descriptors to spare again, the waiting connection is taken in.
+    EXPECT_NE(waiting.join("Late"), 0);
 }
 
 TEST_F(GameSession, PlayersPerConnectionAreBounded)
