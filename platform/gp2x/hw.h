@@ -111,7 +111,9 @@ void gpio_close(int handle);
 
 // The file that stands for a fixed console path ("/dev/touchscreen/wm97xx",
 // "/etc/pointercal"): the path itself on the console, the file under the
-// test device root on a PC. False when there is no such file to try.
+// test device root on a PC. False when there is no such file to try. The
+// back end's table hands it to the seam, through which sys_open_console_path
+// opens those paths.
 bool device_path(char const* console_path, char* out, size_t capacity);
 // One of the console's own shell commands ("/sbin/modprobe mmuhack"): run
 // on the console, journaled on a PC.

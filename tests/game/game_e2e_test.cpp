@@ -9,6 +9,7 @@
 #include "tests/support/run_program.h"
 #include "two_programs.h"
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +55,22 @@ std::vector<TraceFrame> read_trace(std::string const& path)
     return frames;
 }
 
+int count_lines(std::string const& path)
+{
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        ++n;
+    return n;
+}
+
 class GameRun : public testing::Test {
 protected:
-
-    // Runs sorvel_wiz with the pad script (and `extra` environment); returns
-    // the exit status.
+    // Runs sorvel_wiz with the pad script (and `extra` environment, whose
+    // entries replace those of the same name); returns the exit status, -1
+    // when the program did not end within `deadline` seconds (0: no limit).
     int run(std::string const& pad_script, int frame_limit, std::vector<std::string> const& extra = {},
-            char const* program = SORVEL_WIZ_PATH, char const* trace_name = "trace")
+            char const* program = SORVEL_WIZ_PATH, char const* trace_name = "trace", int deadline = 0)
     {
         std::ofstream(dir + "/pad") << pad_script;
         std::vector<std::string> env = {
@@ -74,8 +84,15 @@ protected:
             "SORVEL_SD_DIR=" + dir,
             "PATH=/usr/bin:/bin",
         };
-        env.insert(env.end(), extra.begin(), extra.end());
-        int const status = run_program(program, SORVEL_RUN_PREFIX, env, dir);
+        for (std::string const& e : extra) {
+            std::string const name = e.substr(0, e.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(),
+                                     [&](std::string const& v) { return v.compare(0, name.size(), name) == 0; }),
+                      env.end());
+            env.push_back(e);
+        }
+        int const status = deadline > 0 ? wait_program(start_program(program, SORVEL_RUN_PREFIX, env, dir), deadline)
+                                        : run_program(program, SORVEL_RUN_PREFIX, env, dir);
         trace = read_trace(dir + "/" + trace_name);
         return status;
     }
@@ -228,6 +245,42 @@ TEST_F(GameRun, KeyFramesOfTheTwoCrashesMatchTheGoldenFrames)
     ASSERT_NE(traced(295), nullptr);
     EXPECT_EQ(traced(295)->events,
               (std::vector<std::string> { "text 50 200 Du hast Level 0 erreicht", "text 50 220 Score: 80" }));
+}
+
+// A FIFO without a writer at a fixed path of the console would hold the
+// F200 program in its open for ever. As the calibration file it counts as a
+// missing file: the same frames as without one. At every fixed path the
+// program opens, it starts as an F100 whose memory set-up found no module.
+TEST_F(GameRun, FifosAtTheConsolesFixedPathsHoldTheF200ProgramNowhere)
+{
+    std::string const root = dir + "/devices";
+    for (char const* d : {"", "/dev", "/dev/touchscreen", "/etc"})
+        ASSERT_EQ(mkdir((root + d).c_str(), 0700), 0) << d;
+    std::ofstream(root + "/dev/touchscreen/wm97xx").flush();
+    std::ofstream(root + "/dev/mmuhack").flush();
+    int const frames = 40;
+    auto run_f200 = [&](char const* name) {
+        std::vector<std::string> const env
+            = {"SORVEL_DEVICE_ROOT=" + root, "SORVEL_FRAME_HASHES=" + dir + "/hashes-" + name};
+        int const status = run(two_crashes_script, frames, env, SORVEL_GP2X_PATH, "trace-gp2x", 30);
+        EXPECT_EQ(count_lines(dir + "/hashes-" + name), frames) << name;
+        return status;
+    };
+    EXPECT_EQ(run_f200("no-calibration"), 0);
+
+    ASSERT_EQ(mkfifo((root + "/etc/pointercal").c_str(), 0600), 0);
+    EXPECT_EQ(run_f200("calibration-fifo"), 0);
+    EXPECT_EQ(read_text(dir + "/stdout").find("touchscreen device not present"), std::string::npos);
+    EXPECT_EQ(two_programs::first_difference(dir + "/hashes-no-calibration", dir + "/hashes-calibration-fifo"), "");
+
+    for (char const* path : {"/dev/touchscreen/wm97xx", "/dev/mmuhack", "/etc/open2x"}) {
+        std::remove((root + path).c_str());
+        ASSERT_EQ(mkfifo((root + path).c_str(), 0600), 0) << path;
+    }
+    EXPECT_EQ(run_f200("every-fifo"), 0);
+    EXPECT_NE(read_text(dir + "/stdout").find("touchscreen device not present\n"), std::string::npos);
+    EXPECT_NE(read_text(dir + "/stdout").find("MMU hack failed\n"), std::string::npos);
+    EXPECT_EQ(read_text(dir + "/journal").find("modprobe"), std::string::npos);
 }
 
 } // namespace
