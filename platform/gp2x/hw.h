@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Mix_Chunk;
+
 #if defined(SORVEL_GP2X_CONSOLE) && !defined(__arm__)
 #error "The console back end maps physical memory: it is built for the F100/F200 (ARM) only"
 #endif
@@ -103,6 +105,12 @@ double time_of_day_ms();
 void sleep_ms(uint32_t ms);
 void spin(double remaining_ms);
 bool wait_for_frame(double due_ms, double& now);
+
+// The mixer's channels, as the platform seam's sample slots: the mixer's own
+// on the console; on a PC kept on the virtual clock when a test chose it.
+int32_t sample_play(Mix_Chunk* chunk);
+bool channel_playing(int32_t channel);
+void channels_halt();
 
 // The button device "/dev/GPIO", as the platform seam's gpio slots.
 int gpio_open();
