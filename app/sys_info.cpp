@@ -2,6 +2,7 @@
 #include "app/sys_info.h"
 
 #include "app/app.h"
+#include "app/fixed_path.h"
 #include "core/rt_string.h"
 #include "platform/platform.h"
 
@@ -14,15 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Opens a console device where the platform keeps it; -1 when absent.
-int open_device(char const* console_path, int flags)
-{
-    char path[1024];
-    if (!platform_ops().device_path(console_path, path, sizeof path))
-        return -1;
-    return open(path, flags);
-}
 
 RtString identity()
 {
@@ -68,7 +60,7 @@ int32_t sys_battery_from_raw(uint16_t raw)
 
 int32_t sys_battery_percent()
 {
-    int fd = open_device("/dev/batt", O_RDONLY);
+    int fd = sys_open_console_path("/dev/batt", FixedPathKind::character_device, O_RDONLY);
     if (fd >= 0) {
         uint16_t raw = 0;
         if (read(fd, &raw, sizeof raw) <= 0)
@@ -78,7 +70,7 @@ int32_t sys_battery_percent()
     }
     // The ADC driver answers a level index in the first halfword.
     uint16_t buffer[2] = { 3, 0 };
-    fd = open_device("/dev/mmsp2adc", O_RDONLY);
+    fd = sys_open_console_path("/dev/mmsp2adc", FixedPathKind::character_device, O_RDONLY);
     if (fd >= 0) {
         if (read(fd, buffer, sizeof buffer) < 0)
             buffer[0] = 3;

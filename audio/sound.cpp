@@ -64,7 +64,7 @@ int32_t SoundSlot::play(int32_t, int32_t volume_percent)
     // The volume belongs to the chunk, not to the channel: copies of this
     // sample still sounding change volume with it.
     Mix_VolumeChunk(chunk, volume_percent * MIX_MAX_VOLUME / 100);
-    return Mix_PlayChannelTimed(-1, chunk, 0, -1);
+    return platform_ops().sample_play(chunk);
 }
 
 void snd_create_slot_table()
@@ -86,11 +86,11 @@ int32_t snd_channel_playing(int32_t channel)
 {
     if (channel == -1)
         return 0;
-    return Mix_Playing(channel) != 0 ? 1 : 0;
+    return platform_ops().channel_playing(channel) ? 1 : 0;
 }
 
 int32_t snd_halt_all_channels()
 {
-    Mix_HaltChannel(-1);
+    platform_ops().channels_halt();
     return 1;
 }

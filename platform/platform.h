@@ -25,6 +25,7 @@
 
 class GpioPad;
 struct Image;
+struct Mix_Chunk;
 struct RenderTarget;
 
 // The pointer filter's constants: how many far samples in a row are taken
@@ -168,6 +169,19 @@ struct PlatformOps {
 
     // The SDL_mixer sample format of the audio device (AUDIO_S16LSB, AUDIO_U8).
     uint16_t audio_format;
+    // The mixer's channels as the sample commands see them. sample_play
+    // starts a loaded chunk once on the first free channel: the channel, or
+    // -1 when none is free or the mixer refuses; channel_playing tells
+    // whether a channel (0 or more) still plays its sample; channels_halt
+    // stops every channel. On a clock that runs by itself they are the
+    // mixer's own answers, which its audio thread changes as the sound goes
+    // out. A clock that moves only when the program waits keeps the channels
+    // itself: a sample plays for its length on that clock from its start, so
+    // a replay finds the same channels and the same ends whatever the audio
+    // device does in real time.
+    int32_t (*sample_play)(Mix_Chunk* chunk);
+    bool (*channel_playing)(int32_t channel);
+    void (*channels_halt)();
 
     // ---- Window, process and console ----------------------------------------
 
@@ -191,16 +205,15 @@ struct PlatformOps {
 // back end's table with it.
 inline bool platform_ops_complete(PlatformOps const& o)
 {
-    return o.video_open && o.poll_quit && o.screen_open && o.present && o.clear && o.fill_rect
-        && o.image_blit && o.image_blit_full && o.display_cleanup && o.display_destroy
-        && o.frame_presented && o.buffers_set_up && o.buffers_release && o.buffer_new
-        && o.buffer_new_zeroed && o.buffer_delete && o.pad_open && o.pad_close && o.gpio_open
-        && o.gpio_read && o.gpio_close && o.pad_name && o.pointer_read && o.pointer_clock_ms
+    return o.video_open && o.poll_quit && o.screen_open && o.present && o.clear && o.fill_rect && o.image_blit
+        && o.image_blit_full && o.display_cleanup && o.display_destroy && o.frame_presented && o.buffers_set_up
+        && o.buffers_release && o.buffer_new && o.buffer_new_zeroed && o.buffer_delete && o.pad_open && o.pad_close
+        && o.gpio_open && o.gpio_read && o.gpio_close && o.pad_name && o.pointer_read && o.pointer_clock_ms
         && o.pointer_filter.jumps_to_accept > 0 && o.pointer_filter.history_to_average > 0
-        && o.pointer_filter.history_kept >= o.pointer_filter.history_to_average && o.clock_init
-        && o.clock_ticks && o.clock_sleep && o.clock_spin && o.wait_for_frame && o.device_name
-        && o.identity && o.device_path && o.sync_after_write && o.sd_card_dir && o.program_path
-        && o.audio_format != 0 && o.window_open && o.window_close && o.console_command && o.exec_menu
+        && o.pointer_filter.history_kept >= o.pointer_filter.history_to_average && o.clock_init && o.clock_ticks
+        && o.clock_sleep && o.clock_spin && o.wait_for_frame && o.device_name && o.identity && o.device_path
+        && o.sync_after_write && o.sd_card_dir && o.program_path && o.audio_format != 0 && o.sample_play
+        && o.channel_playing && o.channels_halt && o.window_open && o.window_close && o.console_command && o.exec_menu
         && o.debug_option;
 }
 

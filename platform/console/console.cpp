@@ -3,6 +3,7 @@
 // kill processes and replace itself with a program named gp2xmenu.
 #include "platform/console/console.h"
 
+#include "app/fixed_path.h"
 #include "platform/wiz/wiz.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ bool console_device_path(char const* console_path, char* out, size_t capacity)
 
 bool console_identity(char* out, size_t capacity)
 {
-    int fd = open("/dev/hda", O_RDONLY | O_NONBLOCK);
+    int fd = sys_open_fixed_file("/dev/hda", FixedPathKind::block_device, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     uint8_t block[wiz_drive_identity_size] = {};
@@ -60,7 +61,7 @@ bool console_identity(char* out, size_t capacity)
 
 int console_gpio_open()
 {
-    return open("/dev/GPIO", O_RDWR | O_NONBLOCK);
+    return sys_open_fixed_file("/dev/GPIO", FixedPathKind::character_device, O_RDWR | O_NONBLOCK);
 }
 
 long console_gpio_read(int handle, void* buffer, size_t n)

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct Mix_Chunk;
+
 #if defined(SORVEL_GP2X_CONSOLE) && !defined(__arm__)
 #error "The console back end maps physical memory: it is built for the F100/F200 (ARM) only"
 #endif
@@ -104,6 +106,12 @@ void sleep_ms(uint32_t ms);
 void spin(double remaining_ms);
 bool wait_for_frame(double due_ms, double& now);
 
+// The mixer's channels, as the platform seam's sample slots: the mixer's own
+// on the console; on a PC kept on the virtual clock when a test chose it.
+int32_t sample_play(Mix_Chunk* chunk);
+bool channel_playing(int32_t channel);
+void channels_halt();
+
 // The button device "/dev/GPIO", as the platform seam's gpio slots.
 int gpio_open();
 long gpio_read(int handle, void* buffer, size_t n);
@@ -111,7 +119,9 @@ void gpio_close(int handle);
 
 // The file that stands for a fixed console path ("/dev/touchscreen/wm97xx",
 // "/etc/pointercal"): the path itself on the console, the file under the
-// test device root on a PC. False when there is no such file to try.
+// test device root on a PC. False when there is no such file to try. The
+// back end's table hands it to the seam, through which sys_open_console_path
+// opens those paths.
 bool device_path(char const* console_path, char* out, size_t capacity);
 // One of the console's own shell commands ("/sbin/modprobe mmuhack"): run
 // on the console, journaled on a PC.

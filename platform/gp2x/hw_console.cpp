@@ -7,6 +7,7 @@
 #include "app/clock.h"
 #include "gfx2d/graphics_context.h"
 #include "platform/console/console.h"
+#include "platform/mixer_channels.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -54,6 +55,21 @@ void spin(double)
 bool wait_for_frame(double due_ms, double& now)
 {
     return gfx_wait_frame_time(due_ms, now);
+}
+
+int32_t sample_play(Mix_Chunk* chunk)
+{
+    return plat_mixer_play(chunk);
+}
+
+bool channel_playing(int32_t channel)
+{
+    return plat_mixer_playing(channel);
+}
+
+void channels_halt()
+{
+    plat_mixer_halt();
 }
 
 int gpio_open()

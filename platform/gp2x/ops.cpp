@@ -86,6 +86,9 @@ constexpr PlatformOps gp2x_ops()
     ops.program_path = gp2x::program_path;
 
     ops.audio_format = AUDIO_U8;
+    ops.sample_play = gp2x::sample_play;
+    ops.channel_playing = gp2x::channel_playing;
+    ops.channels_halt = gp2x::channels_halt;
 
     // No caption, no grab; and SDL stays up to the end.
     ops.window_open = [](char const*, int32_t) {};

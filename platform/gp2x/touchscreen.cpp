@@ -1,11 +1,11 @@
 // Touchscreen samples and their calibration.
 #include "platform/gp2x/touchscreen.h"
 
+#include "app/fixed_path.h"
 #include "input/gpio_pad.h"
 #include "platform/gp2x/hw.h"
 #include "platform/platform.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +20,6 @@ namespace {
 constexpr size_t pointercal_max_bytes = 200;
 constexpr size_t sample_min_bytes = 6; // pressure, x and y
 
-int open_device(char const* console_path, int flags)
-{
-    char path[1024];
-    if (!gp2x::device_path(console_path, path, sizeof path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return ::open(path, flags);
-}
-
 int32_t calibrate(int32_t scale, uint16_t raw, int32_t offset)
 {
     // The console's 32-bit multiply and add, wrapping; then an arithmetic shift.
@@ -41,7 +31,7 @@ int32_t calibrate(int32_t scale, uint16_t raw, int32_t offset)
 
 int plat_touchscreen_open()
 {
-    return open_device("/dev/touchscreen/wm97xx", O_RDONLY | O_NOCTTY);
+    return sys_open_console_path("/dev/touchscreen/wm97xx", FixedPathKind::character_device, O_RDONLY | O_NOCTTY);
 }
 
 void plat_pointercal_parse(char const* text, PointerCal& cal)
@@ -68,7 +58,7 @@ void plat_pointercal_parse(char const* text, PointerCal& cal)
 
 void plat_pointercal_load(PointerCal& cal)
 {
-    int fd = open_device("/etc/pointercal", O_RDONLY);
+    int fd = sys_open_console_path("/etc/pointercal", FixedPathKind::regular_file, O_RDONLY);
     if (fd < 0)
         return;
     char text[pointercal_max_bytes + 1];

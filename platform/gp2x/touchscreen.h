@@ -30,9 +30,11 @@ inline constexpr uint16_t plat_touch_pressure_threshold = 35000;
 // The calibration in force: the built-in one until a file replaced it.
 extern PointerCal plat_pointer_cal;
 
-// Opens "/dev/touchscreen/wm97xx" for blocking reads; -1 when there is none.
+// Opens "/dev/touchscreen/wm97xx" for blocking reads; -1 when there is none
+// (or what is there is no device).
 int plat_touchscreen_open();
-// Reads "/etc/pointercal" (at most 200 bytes) into cal when it exists.
+// Reads "/etc/pointercal" (at most 200 bytes) into cal when it exists as a
+// file.
 void plat_pointercal_load(PointerCal& cal);
 // The calibration text: the first seven words between blanks (spaces only),
 // each the base-10 integer it begins with. Numbers the text lacks keep the

@@ -1,6 +1,7 @@
 // The upper-memory block allocator of the F100/F200 program.
 #include "platform/gp2x/upper_memory.h"
 
+#include "app/fixed_path.h"
 #include "platform/gp2x/hw.h"
 
 #include <cerrno>
@@ -47,12 +48,9 @@ static_assert(reserved_areas[0].first == 16384 && reserved_areas[1].first == 174
 static_assert(reserved_areas[2].first == 19972 && reserved_areas[3].first == 22528);
 static_assert(reserved_areas[1].blocks == 150);
 
-bool device_opens(char const* console_path, int flags)
+bool device_opens(char const* console_path, FixedPathKind kind, int flags)
 {
-    char path[1024];
-    if (!gp2x::device_path(console_path, path, sizeof path))
-        return false;
-    int fd = ::open(path, flags);
+    int fd = sys_open_console_path(console_path, kind, flags);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -63,16 +61,16 @@ bool device_opens(char const* console_path, int flags)
 // still runs, only slower.
 void load_mmuhack()
 {
-    if (device_opens("/etc/open2x", O_RDONLY)) {
+    if (device_opens("/etc/open2x", FixedPathKind::regular_file, O_RDONLY)) {
         std::puts("On Open2X modprobing mmuhack.o");
         gp2x::console_command("/sbin/modprobe mmuhack");
         return;
     }
-    if (device_opens("/dev/mmuhack", O_RDWR))
+    if (device_opens("/dev/mmuhack", FixedPathKind::character_device, O_RDWR))
         return;
     // The module file is looked for in the working directory: the program's.
     gp2x::console_command("/sbin/insmod mmuhack.o");
-    if (!device_opens("/dev/mmuhack", O_RDWR))
+    if (!device_opens("/dev/mmuhack", FixedPathKind::character_device, O_RDWR))
         std::puts("MMU hack failed");
 }
 

@@ -1,5 +1,6 @@
 // Host side of the console's files: devices under a root tests can set, the
 // SD card in a temporary directory, and the program path override.
+#include "app/fixed_path.h"
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <ftw.h>
 #include <unistd.h>
 
@@ -100,10 +102,11 @@ bool host_drive_identity(uint8_t* block)
     char path[1024];
     if (!host_device_path("/dev/hda", path, sizeof path))
         return false;
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    int const fd = sys_open_fixed_file(path, FixedPathKind::regular_file, O_RDONLY);
+    if (fd < 0)
         return false;
-    size_t n = std::fread(block, 1, wiz_drive_identity_size, f);
-    std::fclose(f);
-    return n == wiz_drive_identity_size;
+    // A file reads whole up to its end.
+    ssize_t const n = read(fd, block, wiz_drive_identity_size);
+    close(fd);
+    return n == static_cast<ssize_t>(wiz_drive_identity_size);
 }

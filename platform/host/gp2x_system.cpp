@@ -1,7 +1,8 @@
 // The F100/F200 program's system on a PC: the other half of the host side of
 // platform/gp2x/hw.h (platform/host/mmsp2_emulation.cpp is the hardware).
 // The console's devices, commands and menu program are the host stand-ins;
-// the clock is the time of day or, when a test chose it, the virtual clock;
+// the clock is the time of day or, when a test chose it, the virtual clock,
+// which then keeps the mixer's channels too;
 // the display shows in a window; the present observer carries the test
 // instruments.
 #include "platform/gp2x/hw.h"
@@ -57,6 +58,21 @@ void spin(double remaining_ms)
 bool wait_for_frame(double due_ms, double& now)
 {
     return host_wait_for_frame(due_ms, now);
+}
+
+int32_t sample_play(Mix_Chunk* chunk)
+{
+    return host_sample_play(chunk);
+}
+
+bool channel_playing(int32_t channel)
+{
+    return host_channel_playing(channel);
+}
+
+void channels_halt()
+{
+    host_channels_halt();
 }
 
 int gpio_open()

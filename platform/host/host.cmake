@@ -1,7 +1,8 @@
 # The host stand-ins: what the console has and a PC has not (a device root,
 # the pad from the keyboard, a script or a device file, the pointer from the
 # mouse or a script, a journal for the console's commands and menu program)
-# and the test instruments (virtual clock, frame dump and limit). Two
+# and the test instruments (virtual clock with the mixer's channels on it,
+# frame dump and limit). Two
 # libraries, both back-end code:
 #   sorvel_platform_host_standins  the stand-ins themselves, for every back
 #                                  end that runs on a PC (the Wiz program's
@@ -16,6 +17,7 @@ add_library(sorvel_platform_host_standins STATIC
   ${CMAKE_CURRENT_LIST_DIR}/console_journal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_root.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_clock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/virtual_mixer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pad_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pad_keyboard.cpp

@@ -4,7 +4,8 @@
 // variables:
 //
 //   SORVEL_CLOCK         "virtual": every frame advances exactly one frame
-//                        period and waits return at once
+//                        period and waits return at once; a sample plays for
+//                        its length on that clock
 //   SORVEL_FRAME_LIMIT   end the program normally after N presented frames
 //   SORVEL_FRAME_DUMP    comma-separated frame numbers (1 = first present) to
 //                        write, SORVEL_FRAME_DUMP_DIR where; ".png" or ".rgb565"
@@ -19,6 +20,8 @@
 #pragma once
 
 #include <cstdint>
+
+struct Mix_Chunk;
 
 // ---- Clock source -----------------------------------------------------------
 
@@ -36,6 +39,16 @@ double host_clock_ticks();
 void host_clock_sleep(uint32_t ms);
 void host_clock_spin(double remaining_ms);
 bool host_wait_for_frame(double due_ms, double& now);
+
+// ---- Mixer channels ---------------------------------------------------------
+
+// The sample slots of the host back ends: the mixer's own channels on a real
+// clock. On the virtual clock the channels are kept here: a sample takes the
+// first channel whose sample has ended and plays for its length on that
+// clock, while the mixer's channel of that number sounds it.
+int32_t host_sample_play(Mix_Chunk* chunk);
+bool host_channel_playing(int32_t channel);
+void host_channels_halt();
 
 // ---- Test options ----------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The host back end's table: the Wiz program on a PC and in every test. The
-// console's devices, commands and menu program are stand-ins; the clock and
-// the present observer carry the test instruments.
+// console's devices, commands and menu program are stand-ins; the clock, the
+// mixer's channels and the present observer carry the test instruments.
 #include "gfx2d/graphics_context.h"
 #include "platform/host/console.h"
 #include "platform/host/instruments.h"
@@ -36,6 +36,9 @@ constexpr PlatformOps host_ops()
     ops.clock_sleep = host_clock_sleep;
     ops.clock_spin = host_clock_spin;
     ops.wait_for_frame = host_wait_for_frame;
+    ops.sample_play = host_sample_play;
+    ops.channel_playing = host_channel_playing;
+    ops.channels_halt = host_channels_halt;
 
     ops.identity = host_identity;
     ops.device_path = host_device_path;

@@ -8,9 +8,10 @@
 // read it to see what the pad saw.
 #include "platform/host/pad_device.h"
 
+#include "app/fixed_path.h"
 #include "platform/host/console.h"
-#include "platform/host/instruments.h"
 #include "platform/host/host_env.h"
+#include "platform/host/instruments.h"
 #include "platform/host/pad_script.h"
 
 #include <SDL.h>
@@ -118,7 +119,8 @@ int pad_device_open()
             errno = ENOENT;
             return -1;
         }
-        return ::open(path, O_RDWR | O_NONBLOCK);
+        // The stand-in is a file that a test rewrites.
+        return sys_open_fixed_file(path, FixedPathKind::regular_file, O_RDWR | O_NONBLOCK);
     }
     }
     return -1;

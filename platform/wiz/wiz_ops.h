@@ -8,6 +8,7 @@
 #include "gfx2d/render_target.h"
 #include "input/gpio_pad.h"
 #include "input/pointer_sampler.h"
+#include "platform/mixer_channels.h"
 #include "platform/platform.h"
 #include "platform/wiz/wiz.h"
 #include "render/swr.h"
@@ -51,6 +52,9 @@ constexpr PlatformOps wiz_shared_ops()
     // The Wiz's file systems need no flush after a write.
     ops.sync_after_write = [] {};
     ops.audio_format = AUDIO_S16LSB;
+    ops.sample_play = plat_mixer_play;
+    ops.channel_playing = plat_mixer_playing;
+    ops.channels_halt = plat_mixer_halt;
     ops.window_open = wiz_window_open;
     ops.window_close = wiz_window_close;
     return ops;

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "platform/host/console.h"
 #include "platform/wiz/wiz.h"
+#include "tests/support/deadline.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,6 +105,21 @@ TEST_F(DeviceRoot, BatteryFromDevBattAndFromTheAdc)
     // Neither device: 0.
     remove_device("/dev/mmsp2adc");
     EXPECT_EQ(query("BATTERY"), "0");
+}
+
+// A FIFO without a writer in a device's place would hold an ordinary open
+// for ever: each counts as a missing device.
+TEST_F(DeviceRoot, FifosInPlaceOfTheDevicesCountAsMissing)
+{
+    Deadline deadline(10);
+    for (char const* device : {"/dev/batt", "/dev/hda"})
+        ASSERT_EQ(mkfifo((root + device).c_str(), 0600), 0) << device;
+    put("/dev/mmsp2adc", raw16(1) + raw16(0));
+    EXPECT_EQ(query("BATTERY"), "67") << "the ADC, as without /dev/batt";
+    remove_device("/dev/mmsp2adc");
+    ASSERT_EQ(mkfifo((root + "/dev/mmsp2adc").c_str(), 0600), 0);
+    EXPECT_EQ(sys_battery_percent(), 0);
+    EXPECT_EQ(query("ID"), "NO_DATA");
 }
 
 TEST(Battery, WithoutDeviceRootNoDeviceIsOpened)

@@ -2,13 +2,15 @@
 // through the game's per-frame trace: start, menu, level 1-1, two crashes,
 // game over, back to the menu, exit.
 //
-// The sound device is left unopened (SDL_AUDIODRIVER names no driver): the
-// menu waits for its confirmation sample while the sample plays, and a
-// playing sample would tie the frame count to the audio thread's real time.
+// The sound device is left unopened (SDL_AUDIODRIVER names no driver) unless
+// a test asks for one: without samples the menu does not wait for its
+// confirmation sample. With a device the wait lasts the sample's length on
+// the virtual clock, whatever the device does in real time.
 #include "frame_golden.h"
 #include "tests/support/run_program.h"
 #include "two_programs.h"
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -54,13 +56,22 @@ std::vector<TraceFrame> read_trace(std::string const& path)
     return frames;
 }
 
+int count_lines(std::string const& path)
+{
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);)
+        ++n;
+    return n;
+}
+
 class GameRun : public testing::Test {
 protected:
-
-    // Runs sorvel_wiz with the pad script (and `extra` environment); returns
-    // the exit status.
+    // Runs sorvel_wiz with the pad script (and `extra` environment, whose
+    // entries replace those of the same name); returns the exit status, -1
+    // when the program did not end within `deadline` seconds (0: no limit).
     int run(std::string const& pad_script, int frame_limit, std::vector<std::string> const& extra = {},
-            char const* program = SORVEL_WIZ_PATH, char const* trace_name = "trace")
+            char const* program = SORVEL_WIZ_PATH, char const* trace_name = "trace", int deadline = 0)
     {
         std::ofstream(dir + "/pad") << pad_script;
         std::vector<std::string> env = {
@@ -74,8 +85,15 @@ protected:
             "SORVEL_SD_DIR=" + dir,
             "PATH=/usr/bin:/bin",
         };
-        env.insert(env.end(), extra.begin(), extra.end());
-        int const status = run_program(program, SORVEL_RUN_PREFIX, env, dir);
+        for (std::string const& e : extra) {
+            std::string const name = e.substr(0, e.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(),
+                                     [&](std::string const& v) { return v.compare(0, name.size(), name) == 0; }),
+                      env.end());
+            env.push_back(e);
+        }
+        int const status = deadline > 0 ? wait_program(start_program(program, SORVEL_RUN_PREFIX, env, dir), deadline)
+                                        : run_program(program, SORVEL_RUN_PREFIX, env, dir);
         trace = read_trace(dir + "/" + trace_name);
         return status;
     }
@@ -228,6 +246,88 @@ TEST_F(GameRun, KeyFramesOfTheTwoCrashesMatchTheGoldenFrames)
     ASSERT_NE(traced(295), nullptr);
     EXPECT_EQ(traced(295)->events,
               (std::vector<std::string> { "text 50 200 Du hast Level 0 erreicht", "text 50 220 Score: 80" }));
+}
+
+// A replay on the virtual clock is the same in every run whatever the audio
+// device does in real time: the menu's wait for its confirmation sample
+// lasts the sample's length on that clock. The devices here play it out as
+// the dummy driver does (about real time), at once (the disk driver without
+// delay) or far slower than real time (with one); frames take no real time.
+// The F100/F200 program, whose device takes 8-bit samples, waits as long.
+TEST_F(GameRun, TheMenuWaitsForItsSampleOnTheVirtualClockWhateverTheAudioDevice)
+{
+    // Down and Up (each with its sample), then X: level 1-1 and a crash, whose
+    // explosion plays the bang sample while the glider burns.
+    char const* const script = "14 0x10\n15 0\n17 0x1\n18 0\n20 0x2000\n22 0\n50 0x4\n51 0\n";
+    struct Device {
+        char const* name;
+        std::vector<std::string> env;
+        char const* program = SORVEL_WIZ_PATH;
+    } const devices[] = {
+        {"dummy", {"SDL_AUDIODRIVER=dummy"}},
+        {"dummy-again", {"SDL_AUDIODRIVER=dummy"}},
+        {"at-once", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0"}},
+        {"slow", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=200"}},
+        {"f100", {"SDL_AUDIODRIVER=dummy"}, SORVEL_GP2X_PATH},
+    };
+    int const frames = 220;
+    for (Device const& d : devices) {
+        std::vector<std::string> env = d.env;
+        env.push_back("SORVEL_FRAME_HASHES=" + dir + "/hashes-" + d.name);
+        EXPECT_EQ(run(script, frames, env, d.program, "trace", 60), 0) << d.name;
+        EXPECT_EQ(count_lines(dir + "/hashes-" + d.name), frames) << d.name;
+
+        // The confirmation sample, selection2.wav, lasts 0.4 s: 24 frame
+        // periods at 60 per second. The splash shows for 24 frames, or 25 when
+        // the frame times the clock adds up land a hair short of the end.
+        auto const confirmed = std::find_if(trace.begin(), trace.end(), [](TraceFrame const& f) {
+            return std::find(f.events.begin(), f.events.end(), "sample 2") != f.events.end();
+        });
+        ASSERT_NE(confirmed, trace.end()) << d.name;
+        auto const level
+            = std::find_if(confirmed, trace.end(), [](TraceFrame const& f) { return f.values.at("state") == "4"; });
+        EXPECT_GE(level - confirmed, 24) << d.name;
+        EXPECT_LE(level - confirmed, 25) << d.name;
+        EXPECT_EQ(count_events("sample 0"), 23) << d.name << ": the explosion";
+    }
+    for (Device const& d : devices)
+        EXPECT_EQ(two_programs::first_difference(dir + "/hashes-dummy", dir + "/hashes-" + d.name), "") << d.name;
+}
+
+// A FIFO without a writer at a fixed path of the console would hold the
+// F200 program in its open for ever. As the calibration file it counts as a
+// missing file: the same frames as without one. At every fixed path the
+// program opens, it starts as an F100 whose memory set-up found no module.
+TEST_F(GameRun, FifosAtTheConsolesFixedPathsHoldTheF200ProgramNowhere)
+{
+    std::string const root = dir + "/devices";
+    for (char const* d : {"", "/dev", "/dev/touchscreen", "/etc"})
+        ASSERT_EQ(mkdir((root + d).c_str(), 0700), 0) << d;
+    std::ofstream(root + "/dev/touchscreen/wm97xx").flush();
+    std::ofstream(root + "/dev/mmuhack").flush();
+    int const frames = 40;
+    auto run_f200 = [&](char const* name) {
+        std::vector<std::string> const env
+            = {"SORVEL_DEVICE_ROOT=" + root, "SORVEL_FRAME_HASHES=" + dir + "/hashes-" + name};
+        int const status = run(two_crashes_script, frames, env, SORVEL_GP2X_PATH, "trace-gp2x", 30);
+        EXPECT_EQ(count_lines(dir + "/hashes-" + name), frames) << name;
+        return status;
+    };
+    EXPECT_EQ(run_f200("no-calibration"), 0);
+
+    ASSERT_EQ(mkfifo((root + "/etc/pointercal").c_str(), 0600), 0);
+    EXPECT_EQ(run_f200("calibration-fifo"), 0);
+    EXPECT_EQ(read_text(dir + "/stdout").find("touchscreen device not present"), std::string::npos);
+    EXPECT_EQ(two_programs::first_difference(dir + "/hashes-no-calibration", dir + "/hashes-calibration-fifo"), "");
+
+    for (char const* path : {"/dev/touchscreen/wm97xx", "/dev/mmuhack", "/etc/open2x"}) {
+        std::remove((root + path).c_str());
+        ASSERT_EQ(mkfifo((root + path).c_str(), 0600), 0) << path;
+    }
+    EXPECT_EQ(run_f200("every-fifo"), 0);
+    EXPECT_NE(read_text(dir + "/stdout").find("touchscreen device not present\n"), std::string::npos);
+    EXPECT_NE(read_text(dir + "/stdout").find("MMU hack failed\n"), std::string::npos);
+    EXPECT_EQ(read_text(dir + "/journal").find("modprobe"), std::string::npos);
 }
 
 } // namespace

@@ -302,13 +302,21 @@ TEST(PadDeviceFile, ReadsTheCurrentWordAndReportsFaults)
     EXPECT_EQ(missing.pointer_source, 1);
     missing.close();
 
-    // Unreadable: a directory in its place.
+    // Unreadable: a directory in its place, or a FIFO, which is no device
+    // whether or not anything writes to it.
     ASSERT_EQ(mkdir(gpio.c_str(), 0755), 0);
     GpioPad unreadable;
     testing::internal::CaptureStdout();
     unreadable.open(0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "GPIO device not present");
     rmdir(gpio.c_str());
+    ASSERT_EQ(mkfifo(gpio.c_str(), 0600), 0);
+    GpioPad fifo;
+    testing::internal::CaptureStdout();
+    fifo.open(0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GPIO device not present");
+    EXPECT_EQ(fifo.fd, -1);
+    unlink(gpio.c_str());
 
     // Without a device root no device exists.
     unsetenv("SORVEL_DEVICE_ROOT");

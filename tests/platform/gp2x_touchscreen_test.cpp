@@ -4,6 +4,9 @@
 
 #include "gp2x_test_support.h"
 
+#include "input/gpio_pad.h"
+#include "tests/support/deadline.h"
+
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -112,6 +115,36 @@ TEST_F(Touchscreen, CalibrationFileGivesSevenBlankSeparatedNumbers)
     // Only the first 200 bytes count: the seventh number lies beyond them.
     std::string const padded = "1 2 3 4 5 6" + std::string(200, ' ') + "7";
     expect_cal(loaded(&padded), {1, 2, 3, 4, 5, 6, 65536}, "200 bytes");
+}
+
+// A FIFO without a writer would hold an ordinary open for ever: in place of
+// the calibration or of the device it counts as missing.
+TEST_F(Touchscreen, FifosCountAsMissing)
+{
+    Deadline deadline(10);
+    ASSERT_EQ(mkfifo(root.file("etc/pointercal").c_str(), 0600), 0);
+    PointerCal cal = {{1, 2, 3, 4, 5, 6, 7}};
+    plat_pointercal_load(cal);
+    expect_cal(cal, {1, 2, 3, 4, 5, 6, 7}, "a FIFO as the calibration");
+
+    write_samples("");
+    GpioPad pad;
+    testing::internal::CaptureStdout();
+    plat_gp2x_input_open(pad);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_GE(pad.pointer_source, 0) << "an F200 with the built-in calibration";
+    expect_cal(plat_pointer_cal, {6203, 0, -1501397, 0, -4200, 16132680, 65536}, "after the open");
+    plat_gp2x_input_close(pad);
+
+    std::string const device = root.file("dev/touchscreen/wm97xx");
+    std::remove(device.c_str());
+    ASSERT_EQ(mkfifo(device.c_str(), 0600), 0);
+    EXPECT_EQ(plat_touchscreen_open(), -1);
+    testing::internal::CaptureStdout();
+    plat_gp2x_input_open(pad);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "touchscreen device not present\n");
+    EXPECT_EQ(pad.pointer_source, -1);
+    plat_gp2x_input_close(pad);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/gp2x/mmsp2_display.h"
 
 #include "gp2x_test_support.h"
+#include "tests/support/deadline.h"
 
 #include <cstring>
 #include <unistd.h>
@@ -62,24 +63,35 @@ TEST_F(UpperMemory, SetUpMapsThe32MegabytesAndReservesTheSystemsAreas)
 
 TEST_F(UpperMemory, TheMmuhackModuleIsLoadedThroughTheConsolesCommands)
 {
+    // What stands at "/etc/open2x" and "/dev/mmuhack". A FIFO without a
+    // writer would hold an ordinary open for ever: it is neither the file
+    // nor the device, so it counts as missing.
+    enum class Is { missing, there, fifo };
     struct Case {
-        bool open2x, device;
+        Is open2x, device;
         char const* printed;
         char const* journal;
     } const cases[] = {
-        {true, true, "On Open2X modprobing mmuhack.o\n", "shell /sbin/modprobe mmuhack\n"},
-        {false, true, "", ""},
+        {Is::there, Is::there, "On Open2X modprobing mmuhack.o\n", "shell /sbin/modprobe mmuhack\n"},
+        {Is::missing, Is::there, "", ""},
         // insmod cannot make the device appear on a PC.
-        {false, false, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n"},
+        {Is::missing, Is::missing, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n"},
+        {Is::fifo, Is::there, "", ""},
+        {Is::missing, Is::fifo, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n"},
     };
+    auto place = [](std::string const& path, Is what) {
+        std::remove(path.c_str());
+        if (what == Is::there)
+            write_file(path, "");
+        if (what == Is::fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        }
+    };
+    Deadline deadline(10);
     for (Case const& c : cases) {
         std::remove(root.file("journal").c_str());
-        std::remove(root.file("etc/open2x").c_str());
-        std::remove(root.file("dev/mmuhack").c_str());
-        if (c.open2x)
-            write_file(root.file("etc/open2x"), "");
-        if (c.device)
-            write_file(root.file("dev/mmuhack"), "");
+        place(root.file("etc/open2x"), c.open2x);
+        place(root.file("dev/mmuhack"), c.device);
         std::string const printed = init();
         EXPECT_EQ(printed.substr(0, printed.find("Got")), c.printed);
         EXPECT_EQ(journal(), c.journal);
