@@ -2,7 +2,7 @@
 #include "app/sys_info.h"
 
 #include "app/app.h"
-#include "app/fixed_path.h"
+#include "sys/fixed_path.h"
 #include "core/rt_string.h"
 #include "platform/platform.h"
 

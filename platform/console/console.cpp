@@ -3,7 +3,7 @@
 // kill processes and replace itself with a program named gp2xmenu.
 #include "platform/console/console.h"
 
-#include "app/fixed_path.h"
+#include "sys/fixed_path.h"
 #include "platform/wiz/wiz.h"
 
 #include <cstdio>

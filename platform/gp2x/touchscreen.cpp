@@ -1,7 +1,7 @@
 // Touchscreen samples and their calibration.
 #include "platform/gp2x/touchscreen.h"
 
-#include "app/fixed_path.h"
+#include "sys/fixed_path.h"
 #include "input/gpio_pad.h"
 #include "platform/gp2x/hw.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 // The upper-memory block allocator of the F100/F200 program.
 #include "platform/gp2x/upper_memory.h"
 
-#include "app/fixed_path.h"
+#include "sys/fixed_path.h"
 #include "platform/gp2x/hw.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 // Host side of the console's files: devices under a root tests can set, the
 // SD card in a temporary directory, and the program path override.
-#include "app/fixed_path.h"
+#include "sys/fixed_path.h"
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"

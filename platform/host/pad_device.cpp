@@ -8,7 +8,7 @@
 // read it to see what the pad saw.
 #include "platform/host/pad_device.h"
 
-#include "app/fixed_path.h"
+#include "sys/fixed_path.h"
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"
