@@ -23,7 +23,7 @@ constexpr size_t sample_min_bytes = 6; // pressure, x and y
 int open_device(char const* console_path, int flags)
 {
     char path[1024];
-    if (!gp2x::device_path(console_path, path, sizeof path)) {
+    if (!platform_ops().device_path(console_path, path, sizeof path)) {
         errno = ENOENT;
         return -1;
     }

@@ -2,6 +2,7 @@
 #include "platform/gp2x/upper_memory.h"
 
 #include "platform/gp2x/hw.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,7 +51,7 @@ static_assert(reserved_areas[1].blocks == 150);
 bool device_opens(char const* console_path, int flags)
 {
     char path[1024];
-    if (!gp2x::device_path(console_path, path, sizeof path))
+    if (!platform_ops().device_path(console_path, path, sizeof path))
         return false;
     int fd = ::open(path, flags);
     if (fd < 0)
@@ -65,13 +66,13 @@ void load_mmuhack()
 {
     if (device_opens("/etc/open2x", O_RDONLY)) {
         std::puts("On Open2X modprobing mmuhack.o");
-        gp2x::console_command("/sbin/modprobe mmuhack");
+        platform_ops().console_command("/sbin/modprobe mmuhack");
         return;
     }
     if (device_opens("/dev/mmuhack", O_RDWR))
         return;
     // The module file is looked for in the working directory: the program's.
-    gp2x::console_command("/sbin/insmod mmuhack.o");
+    platform_ops().console_command("/sbin/insmod mmuhack.o");
     if (!device_opens("/dev/mmuhack", O_RDWR))
         std::puts("MMU hack failed");
 }

@@ -3,7 +3,7 @@
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"
-#include "platform/wiz/wiz.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +103,7 @@ bool host_drive_identity(uint8_t* block)
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return false;
-    size_t n = std::fread(block, 1, wiz_drive_identity_size, f);
+    size_t n = std::fread(block, 1, drive_identity_size, f);
     std::fclose(f);
-    return n == wiz_drive_identity_size;
+    return n == drive_identity_size;
 }

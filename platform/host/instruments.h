@@ -30,9 +30,8 @@ void host_virtual_advance(double ms);
 // Sets the virtual clock to `ms` when that is later than the current time.
 void host_virtual_advance_to(double ms);
 
-// The clock slots of the host back end: the virtual clock when SORVEL_CLOCK
-// chooses it, else the Wiz's own clock.
-double host_clock_ticks();
+// The clock slots of the PC part: the virtual clock when SORVEL_CLOCK
+// chooses it, else the device's own clock (platform/host/host_ops.h).
 void host_clock_sleep(uint32_t ms);
 void host_clock_spin(double remaining_ms);
 bool host_wait_for_frame(double due_ms, double& now);
