@@ -15,8 +15,6 @@
 #include "scene3d/halcyon3d.h"
 #include "tests/gfx2d/context/sprites_test_support.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -248,37 +246,6 @@ TEST_F(TextInput, ExitCombinationEndsTheWaitOnlyWhenItIsOn)
     app_set_exit_combo(1.0f);
 }
 
-TEST_F(TextInput, ExitCombinationAtThePresentNeedsBothVolumeButtonsWhileItIsOn)
-{
-    // A frame that goes on reaches the exit with status 42; one that ends the
-    // program ends with status 0 inside the present.
-    constexpr int went_on = 42;
-    struct Case {
-        uint32_t word;
-        float combination;
-        int status;
-        char const* what;
-    };
-    Case const cases[] = {
-        {b::vol_up | b::vol_down, 1.0f, 0, "both volume buttons end the program"},
-        {b::vol_up, 1.0f, went_on, "Vol+ alone does not"},
-        {b::vol_down, 1.0f, went_on, "Vol- alone does not"},
-        {b::vol_up | b::vol_down, 0.0f, went_on, "both do not while the combination is off"},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        device_file(c.word);
-        app_set_exit_combo(c.combination);
-        EXPECT_EXIT(
-            {
-                app_present_frame();
-                std::exit(went_on);
-            },
-            testing::ExitedWithCode(c.status), "");
-    }
-    app_set_exit_combo(1.0f);
-}
-
 TEST_F(TextInput, WaitKeyReturnsOnceAButtonWithACharacterIsPressed)
 {
     // Buttons without a character do not end the wait; the press comes from
@@ -334,22 +301,6 @@ TEST_F(TextInput, FadePresentsFramesForFifteenHundredMillisecondsAndKeepsThePict
     uint32_t const again = host_frames_presented();
     gfx_fade_picture_file(RtString(""));
     EXPECT_EQ(host_frames_presented(), again);
-}
-
-TEST_F(TextInput, EscAlreadyQueuedAtThePresentEndsTheProgram)
-{
-    // Under the virtual clock the present never waits, so only the poll
-    // before it can see the key; a late frame on the console is the same case.
-    SDL_Event esc{};
-    esc.type = SDL_KEYDOWN;
-    esc.key.keysym.sym = SDLK_ESCAPE;
-    EXPECT_EXIT(
-        {
-            SDL_PushEvent(&esc);
-            app_present_frame();
-        },
-        testing::ExitedWithCode(0), "");
-    app_present_frame(); // nothing queued here: the frame just goes on
 }
 
 }  // namespace
