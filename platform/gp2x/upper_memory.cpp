@@ -1,6 +1,7 @@
 // The upper-memory block allocator of the F100/F200 program.
 #include "platform/gp2x/upper_memory.h"
 
+#include "core/invariant.h"
 #include "platform/gp2x/hw.h"
 #include "platform/platform.h"
 
@@ -136,8 +137,12 @@ void* UpperMalloc(uint32_t n)
     int32_t const wanted = static_cast<int32_t>(blocks);
     int32_t i = 0;
     for (;;) {
-        while (i < upper_block_count && upper.table[i] != 0)
+        while (i < upper_block_count && upper.table[i] != 0) {
+            // Only allocations and the reserved areas are marked: runs of
+            // at least one block.
+            SORVEL_INVARIANT(upper.table[i] > 0);
             i += upper.table[i]; // past the allocation starting there
+        }
         // A run reaching past the last block is not free either.
         if (i >= upper_block_count || wanted > upper_block_count - i) {
             out_of_memory();
