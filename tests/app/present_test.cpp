@@ -3,10 +3,8 @@
 // program inside the frame. Run through the real frame on the virtual clock,
 // the pad on a button-device file under a device root.
 #include "app/app.h"
-#include "gfx2d/context/graphics_context.h"
 #include "input/gpio_pad.h"
-#include "platform/host/pad_device.h"
-#include "scene3d/halcyon3d.h"
+#include "tests/support/frame_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL.h>
@@ -14,52 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace {
 
 namespace b = pad_button;
 
-class Present : public testing::Test {
+class Present : public FrameFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SORVEL_CLOCK", "virtual", 1);
-        app_set_frame_sequence(app_frame);
-        gfx_context = new OpenGLHalcyon;
-        testing::internal::CaptureStdout();
-        ASSERT_EQ(gfx_context->init_video(nullptr, 320, 240, 0, 60, 0, 0), 1);
-        testing::internal::GetCapturedStdout();
-        x3d_scene = new Halcyon3D(gfx_context);
-        inp_pad = new GpioPad;
-    }
-    static void TearDownTestSuite()
-    {
-        inp_pad->close();
-        delete inp_pad;
-        inp_pad = nullptr;
-        delete x3d_scene;
-        x3d_scene = nullptr;
-        delete gfx_context;
-        gfx_context = nullptr;
-    }
-
-    // The pad on a button-device file holding `word`.
-    void device_file(uint32_t word)
-    {
-        std::string const dev = devices.path() + "/dev";
-        mkdir(dev.c_str(), 0755);
-        std::ofstream out(dev + "/GPIO", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(&word), sizeof word);
-        out.close();
-        setenv("SORVEL_DEVICE_ROOT", devices.path().c_str(), 1);
-        inp_pad->close();
-        pad_device_select(PadSource::device_file);
-        testing::internal::CaptureStdout();
-        inp_pad->open(0, 0);
-        testing::internal::GetCapturedStdout();
-    }
+    void device_file(uint32_t word) { FrameFixture::device_file(devices.path(), word); }
 
     TempDir devices;
 };

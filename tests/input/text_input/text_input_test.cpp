@@ -6,14 +6,15 @@
 #include "core/rt_string.h"
 #include "gfx2d/context/font.h"
 #include "gfx2d/context/graphics_context.h"
-#include "gfx2d/render_target.h"
 #include "gfx2d/context/sprite.h"
+#include "gfx2d/render_target.h"
 #include "input/gpio_pad.h"
 #include "input/text_input/text_input.h"
 #include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "scene3d/halcyon3d.h"
 #include "tests/gfx2d/context/sprites_test_support.h"
+#include "tests/support/frame_fixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,28 +45,13 @@ size_t read_errors_while_waiting()
     return count;
 }
 
-class TextInput : public testing::Test {
+class TextInput : public FrameFixture {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("SORVEL_CLOCK", "virtual", 1);
-        app_set_frame_sequence(app_frame);
-        gfx_context = new OpenGLHalcyon;
-        testing::internal::CaptureStdout();
-        ASSERT_EQ(gfx_context->init_video(nullptr, 320, 240, 0, 60, 0, 0), 1);
-        testing::internal::GetCapturedStdout();
-        x3d_scene = new Halcyon3D(gfx_context);
-        inp_pad = new GpioPad;
+        FrameFixture::SetUpTestSuite();
         gfx_context->install_default_font(0);
         fnt_select(0);
-    }
-    static void TearDownTestSuite()
-    {
-        inp_pad->close();
-        delete inp_pad;
-        inp_pad = nullptr;
-        delete gfx_context;
-        gfx_context = nullptr;
     }
 
     // Opens the pad on a script whose frame 0 is the next frame to be
@@ -85,26 +71,8 @@ protected:
         inp_pad->key_char();
     }
 
-    static void reopen(PadSource source)
-    {
-        inp_pad->close();
-        pad_device_select(source);
-        testing::internal::CaptureStdout();
-        inp_pad->open(0, 0);
-        testing::internal::GetCapturedStdout();
-    }
-
     // The button device as a file under a device root: `bytes` of the word.
-    void device_file(uint32_t word, size_t bytes = 4)
-    {
-        std::string const dev = devices.path() + "/dev";
-        mkdir(dev.c_str(), 0755);
-        std::ofstream out(dev + "/GPIO", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(&word), static_cast<std::streamsize>(bytes));
-        out.close();
-        setenv("SORVEL_DEVICE_ROOT", devices.path().c_str(), 1);
-        reopen(PadSource::device_file);
-    }
+    void device_file(uint32_t word, size_t bytes = 4) { FrameFixture::device_file(devices.path(), word, bytes); }
 
     TempDir script;
     TempDir devices;
