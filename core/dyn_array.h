@@ -1,9 +1,12 @@
 // DynArray: the growable array record of the runtime. Fixed-step growth (the
-// first allocation is large, later ones add whole steps), no bounds checks,
-// storage kept until clear(). Every slot of the storage holds a constructed
+// first allocation is large, later ones add whole steps), no bounds checks
+// but the invariant that an index lies inside the storage, storage kept
+// until clear(). Every slot of the storage holds a constructed
 // element, also those at and above `count`. The storage belongs to the array:
 // only clear() and the destructor release it.
 #pragma once
+
+#include "core/invariant.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -83,8 +86,16 @@ public:
         count = 0;
     }
 
-    T& operator[](int32_t i) { return data[i]; }
-    const T& operator[](int32_t i) const { return data[i]; }
+    T& operator[](int32_t i)
+    {
+        SORVEL_INVARIANT(i >= 0 && i < capacity);
+        return data[i];
+    }
+    const T& operator[](int32_t i) const
+    {
+        SORVEL_INVARIANT(i >= 0 && i < capacity);
+        return data[i];
+    }
 
 private:
     int32_t capacity_for(int32_t n) const

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// pi / 180 in float32: the factor wherever a command turns degrees into
+// radians in float32 (sprite frames, 3D rotations, cones).
+inline constexpr float num_radians_per_degree = 0.017453292f;
+
 float num_sin(float degrees);
 float num_cos(float degrees);
 float num_tan(float degrees);

@@ -1,8 +1,6 @@
 // The end of the program: end codes, the end-sequence seam, the exit.
 #include "end/end.h"
 
-#include "core/num_text.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -55,8 +53,11 @@ int app_end_exit_status(float code)
 {
     if (code == 0.0f)
         return 0;
-    int32_t status = num_float_to_int(code);
-    return status >= 1 && status <= 255 ? status : 1;
+    // Only codes 1 to 255 reach the status as they are; in that range the
+    // conversion is defined (NaN and infinities fail the test).
+    if (!(code >= 1.0f && code < 256.0f))
+        return 1;
+    return static_cast<int>(code);
 }
 
 void app_end()

@@ -133,6 +133,9 @@ std::string write_target(const char* name, std::string* remove_after)
 // writer holds a lock on it until it has been renamed over the target or
 // removed; a second writer of the same target (another channel, another
 // process) takes the next name. Only the lock holder renames or removes it.
+// FIXME: files left under the random temporary names of earlier versions
+// are never looked for or removed; a save killed under such a version keeps
+// its file beside the target for good.
 constexpr int temp_names_per_target = 16;
 
 std::string temp_name(const std::string& dir, const std::string& component, int index)
@@ -173,6 +176,9 @@ int lock_temp(const std::string& path, mode_t mode)
     return fd;
 }
 
+// FIXME: an empty target is not refused here: its temporary file is made
+// in the working directory and only the rename onto the empty name fails.
+// Every caller refuses an empty name first (HTTP does); this writer should.
 FILE* open_temp_beside(const std::string& target, mode_t mode, std::string* temp)
 {
     size_t slash = target.rfind('/');
@@ -290,6 +296,10 @@ int read_line_file(FileStream& s, char* buf, int32_t max)
         --kept;
     buf[kept] = 0;
     long next = start + long(consumed);
+    // FIXME: every line ends with a seek back to just past its line feed,
+    // since the read went on in whole chunks: one more system call and a
+    // dropped stdio buffer per line. Still linear, only slower than it could
+    // be.
     std::fseek(s.file, next, SEEK_SET);
     s.pos = next > INT32_MAX ? INT32_MAX : int32_t(next);
     return 1;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// FIXME: the timeout bounds each receive, not the fetch: a server that
+// sends a byte every nine seconds holds a GET (and the program waiting on
+// it) for as long as it likes.
 constexpr int32_t default_timeout_ms = 10000;
 int32_t receive_timeout_ms = default_timeout_ms;
 

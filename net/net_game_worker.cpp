@@ -570,6 +570,10 @@ private:
                 else
                     ++m_game.dropped;
             } else if (type == net_msg_id && net_is_player_id(r.packet.dest())) {
+                // FIXME: the answer names no registration, so one that comes
+                // after its player gave up waiting goes to the next player
+                // announced, whose own answer then finds nobody: that player
+                // holds an id the host gave to another registration.
                 auto* waiting
                     = m_game.local_players.find([](NetPlayer const& p) { return p.id == net_id_announced; });
                 if (waiting)

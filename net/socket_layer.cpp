@@ -5,6 +5,7 @@
 // still running on it.
 #include "net/socket_layer.h"
 
+#include "core/invariant.h"
 #include "net/name_service.h"
 #include "net/socket_layer_internal.h"
 
@@ -111,6 +112,7 @@ void finish_open(int32_t slot, int fd, sockaddr_in const& address, bool udp)
 {
     set_non_blocking(fd, true);
     set_error(errno);
+    SORVEL_INVARIANT(valid_slot(slot));
     SocketTable& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     SocketSlot& s = t.slots[slot];
@@ -124,6 +126,7 @@ void finish_open(int32_t slot, int fd, sockaddr_in const& address, bool udp)
 // errno as the last error.
 int32_t fail_open(int32_t slot, int fd)
 {
+    SORVEL_INVARIANT(valid_slot(slot));
     int e = errno;
     if (fd >= 0)
         close(fd);

@@ -1,20 +1,25 @@
 // The platform seam: every operation in which the programs built from these
 // sources differ, as one table of function pointers. The shared code calls
 // platform_ops().slot(...) and holds no test for the console model or for a
-// test instrument; each program links exactly one back end, which defines
-// platform_ops() and fills every slot:
+// test instrument. Each program composes its table from two parts, each
+// written once:
 //
-//   platform/console/  the Wiz program shipped to the console (SDL, heap
-//                      memory, the real devices, shell commands and menu)
-//   platform/host/     the Wiz program on a PC and in every test (SDL, heap
-//                      memory, stand-ins for the devices, the commands and the
-//                      menu, and the test instruments: virtual clock, frame
-//                      dump and limit, journal)
-//   platform/gp2x/     the F100/F200 program (display controller, blitter,
-//                      upper memory, touchscreen, identity EEPROM)
+//   a device part, the console model:
+//     platform/wiz/           the Wiz (SDL screen, heap buffers, SDL mouse,
+//                             16-bit sound, window, SDL's clock)
+//     platform/gp2x/          the F100/F200 (display controller, blitter,
+//                             upper memory, touchscreen, identity EEPROM,
+//                             8-bit sound, the time of day), on a PC over the
+//                             emulated console of platform/gp2x/emulated/
+//   a console-or-PC part, the system around it:
+//     platform/console/       the console's own (button device, shell
+//                             commands, menu program, drive, SD card)
+//     platform/host/          a PC's stand-ins for those, and the test
+//                             instruments (virtual clock, pointer script,
+//                             frame dump and limit, journal)
 //
-// The two Wiz back ends share the SDL pieces in platform/wiz/. Libraries never
-// link a back end: a program target (or a test program) chooses one.
+// and defines platform_ops() in programs/ (<program>_platform.cpp), the
+// only place that chooses back ends. Libraries never link a part.
 //
 // Cost: one indirect call per present, blit, fill or buffer allocation, never
 // per pixel. Everything here runs on the main thread.
@@ -35,6 +40,11 @@ struct PointerFilter {
     int32_t history_to_average;
     int32_t history_kept;
 };
+
+// The drive's identity request (HDIO_OBSOLETE_IDENTITY) hands back this
+// many bytes of "/dev/hda"'s identity block; the identity text begins at
+// byte 40.
+inline constexpr size_t drive_identity_size = 142;
 
 // What a pointer read reports when the device could not be read: the read
 // then gives 0 and keeps its last result.
@@ -149,6 +159,10 @@ struct PlatformOps {
     // The "ID" answer: the console's identity text into out (capacity bytes,
     // NUL-terminated); false answers "NO_DATA".
     bool (*identity)(char* out, size_t capacity);
+    // The identity block of the drive "/dev/hda" (drive_identity_size bytes
+    // into block), which the Wiz's "ID" is read from; false when there is no
+    // such drive or it answers less.
+    bool (*drive_identity)(uint8_t* block);
     // Where a console device or file path ("/dev/batt") is opened; false when
     // the device does not exist here (out is then an empty text).
     bool (*device_path)(char const* console_path, char* out, size_t capacity);
@@ -211,11 +225,11 @@ inline bool platform_ops_complete(PlatformOps const& o)
         && o.gpio_open && o.gpio_read && o.gpio_close && o.pad_name && o.pointer_read && o.pointer_clock_ms
         && o.pointer_filter.jumps_to_accept > 0 && o.pointer_filter.history_to_average > 0
         && o.pointer_filter.history_kept >= o.pointer_filter.history_to_average && o.clock_init && o.clock_ticks
-        && o.clock_sleep && o.clock_spin && o.wait_for_frame && o.device_name && o.identity && o.device_path
-        && o.sync_after_write && o.sd_card_dir && o.program_path && o.audio_format != 0 && o.sample_play
-        && o.channel_playing && o.channels_halt && o.window_open && o.window_close && o.console_command && o.exec_menu
-        && o.debug_option;
+        && o.clock_sleep && o.clock_spin && o.wait_for_frame && o.device_name && o.identity && o.drive_identity
+        && o.device_path && o.sync_after_write && o.sd_card_dir && o.program_path && o.audio_format != 0
+        && o.sample_play && o.channel_playing && o.channels_halt && o.window_open && o.window_close
+        && o.console_command && o.exec_menu && o.debug_option;
 }
 
-// The program's table, defined once per program in its back end's ops.cpp.
+// The program's table, defined once per program in programs/.
 PlatformOps const& platform_ops();

@@ -9,3 +9,6 @@ add_library(sorvel_render STATIC
   ${CMAKE_CURRENT_LIST_DIR}/geometry_stage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clip.cpp
 )
+# The display lists and the state keep their records in the value layer's
+# DynArray.
+target_link_libraries(sorvel_render PUBLIC sorvel_core)

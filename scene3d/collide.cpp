@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/num_math.h"
 #include "scene3d/collision.h"
 #include "scene3d/halcyon3d.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 using x3d::dot;
 using x3d::guarded_normalised;
@@ -166,7 +165,7 @@ float Halcyon3D::collide_ray_mesh(MeshObjectX const& mesh, int32_t f, float ox, 
 int32_t Halcyon3D::collide_cone_mesh(MeshObjectX const& mesh, int32_t f, float px, float py, float pz, float ax,
                                      float ay, float az, float half_angle)
 {
-    float const a = half_angle * kRadiansPerDegree;
+    float const a = half_angle * num_radians_per_degree;
     MeshFrame const* frame = tested_frame(mesh, f);
     if (!frame)
         return 0;

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/num_math.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr.h"
 #include "scene3d/halcyon3d.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.0174532924f;
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -30,7 +29,7 @@ void multiply_in_place(float* m, float const* b)
 // say anything, so the entry is skipped.
 bool rotation_matrix(TransformLevel::Rotation const& rotation, float* r)
 {
-    float const a = rotation.angle * kRadiansPerDegree;
+    float const a = rotation.angle * num_radians_per_degree;
     float const s = std::sin(a), c = std::cos(a);
     float x = rotation.axis[0], y = rotation.axis[1], z = rotation.axis[2];
     std::memcpy(r, kIdentity, sizeof kIdentity);
@@ -195,7 +194,7 @@ void Halcyon3D::begin_scene(float near_distance, float far_distance, float fov_d
     // The tangent is kept for a view test with 5 degrees of margin; the
     // projection itself takes the field of view as given.
     float const widened = fov_degrees + 5.0f;
-    float const angle = widened <= 89.0f ? widened * kRadiansPerDegree : 89.0f * kRadiansPerDegree;
+    float const angle = widened <= 89.0f ? widened * num_radians_per_degree : 89.0f * num_radians_per_degree;
     fov_tangent = static_cast<float>(std::tan(static_cast<double>(angle)));
     up[0] = 0.0f, up[1] = 1.0f, up[2] = 0.0f;
     near_plane = near_distance;

@@ -1,11 +1,9 @@
 # sorvel_sys: the application frame's low services, below the 2D layer: the
-# clock, the opening of the console's fixed device paths, the project
-# options, the per-frame call's seam with the exit combination, and the
-# quit-event test.
+# clock, the opening of the console's fixed device and settings paths, the
+# project options and the per-frame call's seam with the exit combination.
+# It links nothing: the devices behind the clock are the platform's.
 add_library(sorvel_sys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sys_clock.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../sys/fixed_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fixed_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../platform/wiz/quit_event.cpp)
-target_link_libraries(sorvel_sys PUBLIC PkgConfig::SDL)
+  ${CMAKE_CURRENT_LIST_DIR}/frame.cpp)

@@ -4,10 +4,16 @@
 # archives really use (nm):
 #   - no cycle between libraries, neither declared nor by symbol use;
 #   - no library uses another one without declaring the link;
-#   - no library links a platform back end (sorvel_platform_*) or uses one of
-#     its symbols, except the seam itself, platform_ops(), which every
-#     program's chosen back end defines. Programs and test programs choose
-#     their back end; libraries never do.
+#   - no library links a platform back end (a part, sorvel_platform_*, or a
+#     program's platform, sorvel_*_platform) or uses one of its symbols,
+#     except the seam itself, platform_ops(), which every program's platform
+#     defines. Programs and test programs choose their back ends; libraries
+#     never do. The F100/F200 device part's hardware door (namespace gp2x) is
+#     the one other seam: on a PC the emulated console answers it;
+#   - every source of a library lies in the library's folder (the folder of
+#     the fragment that adds it), not in a subfolder holding another
+#     library, and no two libraries of the engine share a folder unless they
+#     are one library built twice (the same sources).
 # Prints every fault and exits 1 when there is one.
 #
 #   bash tools/check_libs.sh build/release
@@ -28,7 +34,8 @@ awk -F'// ' '/->.*\/\/ / { split($2, e, " -> "); print e[1], e[2] }' "$tmp/graph
   sort -u >"$tmp/declared"
 
 # Libraries are the project's static and object libraries; back ends are
-# those named sorvel_platform_*.
+# the platform parts (sorvel_platform_*) and the programs' platforms
+# (sorvel_*_platform).
 awk '$1 ~ /^sorvel_/ && ($2 == "octagon" || $2 == "hexagon") { print $1 }' "$tmp/nodes" >"$tmp/libs"
 grep -E '^sorvel_(platform_.*|.*_platform)$' "$tmp/libs" >"$tmp/backends" || true
 
@@ -61,7 +68,11 @@ done <"$tmp/libs"
 # user owner symbol, one line per symbol a library takes from another.
 awk 'NR == FNR { if (!($1 in owner)) owner[$1] = $2; next }
      ($2 in owner) && owner[$2] != $1 { print $1, owner[$2], $2 }' \
-  "$tmp/defs" "$tmp/uses" | sort -u >"$tmp/used"
+  "$tmp/defs" "$tmp/uses" | sort -u >"$tmp/used_all"
+# The seams, answered by what the program chose: platform_ops(), and the
+# hardware door of the F100/F200 device part answered by the emulation.
+awk '$3 == "_Z12platform_opsv" || ($3 ~ /^_ZN4gp2x/ && $2 == "sorvel_platform_gp2x_emulated") { print >seams; next }
+     { print }' seams="$tmp/seam_uses" "$tmp/used_all" >"$tmp/used"
 
 # ---- The checks -----------------------------------------------------------
 faults=0
@@ -79,13 +90,13 @@ while read -r user dep; do
   fault "library $user links the platform back end $dep (only programs choose one)"
 done <"$tmp/linked_backends"
 awk 'FILENAME == ARGV[1] { backend[$1] = 1; next }
-     !($1 in backend) && ($2 in backend) && $3 != "_Z12platform_opsv" { print }' \
+     !($1 in backend) && ($2 in backend) { print }' \
   "$tmp/backends" "$tmp/used" >"$tmp/used_backends"
 while read -r user owner symbol; do
   fault "library $user uses $(c++filt "$symbol") of the platform back end $owner"
 done <"$tmp/used_backends"
 
-# Uses that the declared links do not cover (the back ends' seam aside).
+# Uses that the declared links do not cover (the seams aside).
 awk 'NR == FNR { dep[$1] = dep[$1] " " $2; next }
      function reaches(a, b,    n, i, list) {
        if (seen[a]++) return 0
@@ -94,7 +105,6 @@ awk 'NR == FNR { dep[$1] = dep[$1] " " $2; next }
          if (list[i] == b || reaches(list[i], b)) return 1
        return 0
      }
-     $3 == "_Z12platform_opsv" { next }
      { key = $1 " " $2; if (key in done) next; done[key] = 1
        delete seen
        if (!reaches($1, $2)) print $1, $2, $3 }' "$tmp/declared" "$tmp/used" >"$tmp/undeclared"
@@ -112,11 +122,41 @@ cycle_check() {  # what, edges file
 awk 'NR == FNR { lib[$1] = 1; next } ($1 in lib) && ($2 in lib) { print $1, $2 }' \
   "$tmp/libs" "$tmp/declared" >"$tmp/declared_libs"
 cycle_check declared "$tmp/declared_libs"
-awk '$3 != "_Z12platform_opsv" { print $1, $2 }' "$tmp/used" | sort -u >"$tmp/used_libs"
+awk '{ print $1, $2 }' "$tmp/used" | sort -u >"$tmp/used_libs"
 cycle_check used "$tmp/used_libs"
+
+# ---- Where each library's sources lie ---------------------------------------
+# A library's folder is the folder of the fragment that adds it; its sources
+# are what the build compiles into it.
+src=$(awk -F= '/^CMAKE_HOME_DIRECTORY:/ { print $2 }' "$build/CMakeCache.txt")
+find "$src" \( -name 'build*' -o -name '.*' \) -prune -o \( -name '*.cmake' -o -name CMakeLists.txt \) -print0 |
+  xargs -0 grep -oE 'add_library\(sorvel_[A-Za-z0-9_]+' |
+  sed -E "s|^$src/||; s|^[^/]*:|.:|; s|/[^/]*:add_library\(| |; s|^\.:add_library\(|. |" |
+  awk 'NR == FNR { lib[$1] = 1; next } ($2 in lib)' "$tmp/libs" - | sort -u >"$tmp/lib_dirs"
+grep -oE '"command": "[^"]*"' "$build/compile_commands.json" |
+  sed -nE 's|.*CMakeFiles/(sorvel_[A-Za-z0-9_]+)\.dir/.* -c ([^ "]+).*|\1 \2|p' |
+  sed "s| $src/| |" | sort -u >"$tmp/lib_sources"
+awk 'NR == FNR { dir[$2] = $1; folder[$1] = 1; next }
+     ($1 in dir) {
+       lib = $1; path = $2; home = dir[lib]; deepest = ""
+       for (d in folder)
+         if (index(path, d "/") == 1 && length(d) > length(deepest)) deepest = d
+       if (index(path, home "/") != 1) print "source " path " of " lib " lies outside its folder " home "/"
+       else if (deepest != home) print "source " path " of " lib " lies in " deepest "/, another library'"'"'s folder"
+     }' "$tmp/lib_dirs" "$tmp/lib_sources" >"$tmp/misplaced"
+while read -r line; do fault "$line"; done <"$tmp/misplaced"
+# Folders of the engine (not of the tests or the programs) holding two
+# libraries that are not one library built twice.
+awk 'NR == FNR { srcs[$1] = srcs[$1] " " $2; next }
+     $1 !~ /^(tests|programs)(\/|$)/ {
+       if ($1 in first) { if (srcs[$2] != srcs[first[$1]]) print $1, first[$1], $2 }
+       else first[$1] = $2 }' "$tmp/lib_sources" "$tmp/lib_dirs" >"$tmp/shared_dirs"
+while read -r dir a b; do
+  fault "the folder $dir/ holds two libraries, $a and $b"
+done <"$tmp/shared_dirs"
 
 if ((faults)); then
   echo "check_libs: $faults fault(s) in the library graph of $build" >&2
   exit 1
 fi
-echo "check_libs: $(wc -l <"$tmp/libs") libraries, $(wc -l <"$tmp/used_libs") used links: no cycle, no undeclared use, no library on a back end"
+echo "check_libs: $(wc -l <"$tmp/libs") libraries, $(wc -l <"$tmp/used_libs") used links: no cycle, no undeclared use, no library on a back end, every source in its library's folder"

@@ -39,7 +39,7 @@ echo "== ThreadSanitizer build of the threaded tests (network and threads)"
 # Only the layers that start threads of their own: their test programs alone
 # are built. The one mutex test that unlocks a foreign mutex on purpose is
 # left out: the sanitizer rightly reports exactly that.
-threaded=(test_net_sockets test_net_http test_net_game test_net_two_process test_app_thread)
+threaded=(test_net_sockets test_net_http test_net_game test_net_two_process test_thread)
 cmake -S "$root" -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSORVEL_TSAN=ON -DSORVEL_BENCH=OFF >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${threaded[@]}"
 # Without address randomisation: some kernels map memory where the

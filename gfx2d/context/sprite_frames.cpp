@@ -3,6 +3,7 @@
 // through the rendering layer, and collisions of two frames.
 #include "gfx2d/context/sprite.h"
 
+#include "core/num_math.h"
 #include "gfx2d/context/context_internal.h"
 #include "gfx2d/context/graphics_context.h"
 #include "render/swr.h"
@@ -18,7 +19,6 @@ namespace {
 // Triangle fan of four vertices, each x, y, u, v.
 constexpr int32_t triangle_fan = 6;
 constexpr int32_t quad_vertex_count = 4;
-constexpr float degrees_to_radians = 0.017453292f;
 
 bool all_finite(QuadVertices const& q)
 {
@@ -113,7 +113,7 @@ bool gfx_anim_rotozoom_quad(int32_t stored_width, int32_t stored_height, int32_t
 
     float const hw = fw * (zoom * 0.5f);
     float const hh = fh * (zoom * 0.5f);
-    float const t = angle * degrees_to_radians;
+    float const t = angle * num_radians_per_degree;
     float const s = std::sin(t);
     float const c = std::cos(t);
     float const cx = static_cast<float>(int64_t { x } + frame_width / 2);

@@ -117,6 +117,8 @@ void inp_text_line(RtString& text, int32_t x, int32_t y)
         } else if (c == line_end) {
             break;
         } else if (c == backspace) {
+            // FIXME: untested: no button of the pad gives character 8, so
+            // no test can reach this branch through the pad.
             if (text.length > 0)
                 text.truncate(static_cast<int32_t>(text.length) - 1);
         } else {
@@ -169,6 +171,8 @@ void inp_wait_key()
     }
 }
 
+// FIXME: untested: the host's pointer sources change only between presented
+// frames and this wait presents none, so a test cannot press and release.
 void inp_wait_pointer()
 {
     if (!ready())

@@ -1,10 +1,10 @@
-// The Wiz's real devices, shell commands and menu program, for the program
-// shipped to the console. Never run on a PC: it would clear the terminal,
-// kill processes and replace itself with a program named gp2xmenu.
+// The console's real devices, shell commands and menu program, for the
+// programs shipped to the consoles. Never run on a PC: it would clear the
+// terminal, kill processes and replace itself with a program named gp2xmenu.
 #include "platform/console/console.h"
 
+#include "platform/platform.h"
 #include "sys/fixed_path.h"
-#include "platform/wiz/wiz.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +15,8 @@
 
 namespace {
 
-// The IDE driver's obsolete identify request: the first 142 bytes of the
-// drive's identity block.
+// The IDE driver's obsolete identify request: the first
+// drive_identity_size (142) bytes of the drive's identity block.
 constexpr unsigned long hdio_obsolete_identity = 0x0307;
 
 } // namespace
@@ -46,16 +46,13 @@ bool console_device_path(char const* console_path, char* out, size_t capacity)
     return true;
 }
 
-bool console_identity(char* out, size_t capacity)
+bool console_drive_identity(uint8_t* block)
 {
     int fd = sys_open_fixed_file("/dev/hda", FixedPathKind::block_device, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
-    uint8_t block[wiz_drive_identity_size] = {};
     bool const ok = ioctl(fd, hdio_obsolete_identity, block) == 0;
     close(fd);
-    if (ok)
-        wiz_identity_text(block, out, capacity);
     return ok;
 }
 

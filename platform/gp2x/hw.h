@@ -1,16 +1,20 @@
-// The one door of the F100/F200 back end to its hardware and system: the
-// MMSP2 and blitter registers, physical memory through /dev/mem, the fixed
-// device files and the console's shell commands. The console build
-// (SORVEL_GP2X_CONSOLE) does each of them for real, registers as inline
-// volatile accesses. Every other build answers them from the emulated MMSP2
-// of platform/host/, so a PC never opens /dev/mem, maps its own RAM, runs
-// "modprobe" or waits for hardware that is not there.
+// The one door of the F100/F200 device part to its hardware: the MMSP2 and
+// blitter registers and physical memory through /dev/mem. The console build
+// (SORVEL_GP2X_CONSOLE) reaches them for real, registers as inline volatile
+// accesses. Every other build answers them from the emulated MMSP2 of
+// platform/gp2x/emulated/, which the program links, so a PC never opens
+// /dev/mem, maps its own RAM or waits for hardware that is not there.
+// Everything around the hardware (clock, device files, shell commands) is
+// the program's console-or-PC part, reached through platform_ops().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-struct Mix_Chunk;
+#ifdef SORVEL_GP2X_CONSOLE
+#include <fcntl.h>
+#include <sys/mman.h>
+#endif
 
 #if defined(SORVEL_GP2X_CONSOLE) && !defined(__arm__)
 #error "The console back end maps physical memory: it is built for the F100/F200 (ARM) only"
@@ -62,6 +66,16 @@ inline constexpr bool wait_exhausted(uint32_t, char const*)
     return false;
 }
 
+inline int open_physical_memory()
+{
+    return ::open("/dev/mem", O_RDWR);
+}
+inline void* map_physical(int fd, uint32_t phys, uint32_t bytes)
+{
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, static_cast<off_t>(phys));
+    return p == MAP_FAILED ? nullptr : p;
+}
+
 #else
 
 uint16_t reg_read(Mmsp2Regs* block, uint32_t offset);
@@ -75,60 +89,16 @@ void reg_write(BlitterRegs* block, uint32_t offset, uint32_t value);
 inline constexpr uint32_t wait_poll_limit = 1000000;
 bool wait_exhausted(uint32_t polls, char const* what);
 
-#endif
-
 // Like open("/dev/mem", O_RDWR): a descriptor, or -1 with errno set.
 int open_physical_memory();
 // Like mmap of `bytes` at physical address `phys`, read/write and shared;
 // null when it cannot be made.
 void* map_physical(int fd, uint32_t phys, uint32_t bytes);
 
+#endif
+
 // The program cannot go on without a device it has to map: says which and
 // why (errno) on standard error and ends the program with end code 3.
 [[noreturn, gnu::format(printf, 1, 2)]] void device_failure(char const* format, ...);
-
-// ---- The system around the hardware ------------------------------------------
-// On the console these are the F100/F200's own; on a PC the host stand-ins
-// (platform/host/console.h, instruments.h) with their test instruments.
-
-// The screen's set-up before the display opens: nothing on the console; on a
-// PC the emulated display's window and its vertical-sync source. 1.
-int32_t video_open(int32_t width, int32_t height);
-// The present observer (a PC's frame dump and limit, the window's power
-// switch); the console observes nothing.
-bool frame_presented(uint16_t const* shown, int32_t width, int32_t height);
-
-// The time of day in milliseconds, seconds * 1000 + microseconds / 1000.0,
-// in float64 so that it does not wrap; on a PC the virtual clock when a test
-// chose it.
-double time_of_day_ms();
-void sleep_ms(uint32_t ms);
-void spin(double remaining_ms);
-bool wait_for_frame(double due_ms, double& now);
-
-// The mixer's channels, as the platform seam's sample slots: the mixer's own
-// on the console; on a PC kept on the virtual clock when a test chose it.
-int32_t sample_play(Mix_Chunk* chunk);
-bool channel_playing(int32_t channel);
-void channels_halt();
-
-// The button device "/dev/GPIO", as the platform seam's gpio slots.
-int gpio_open();
-long gpio_read(int handle, void* buffer, size_t n);
-void gpio_close(int handle);
-
-// The file that stands for a fixed console path ("/dev/touchscreen/wm97xx",
-// "/etc/pointercal"): the path itself on the console, the file under the
-// test device root on a PC. False when there is no such file to try. The
-// back end's table hands it to the seam, through which sys_open_console_path
-// opens those paths.
-bool device_path(char const* console_path, char* out, size_t capacity);
-// One of the console's own shell commands ("/sbin/modprobe mmuhack"): run
-// on the console, journaled on a PC.
-void console_command(char const* command);
-int exec_menu(char const* path, char const* argv0);
-char const* sd_card_dir();
-char const* program_path();
-int32_t debug_option(int32_t built_in);
 
 } // namespace gp2x

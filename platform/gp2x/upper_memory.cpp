@@ -1,8 +1,10 @@
 // The upper-memory block allocator of the F100/F200 program.
 #include "platform/gp2x/upper_memory.h"
 
-#include "sys/fixed_path.h"
+#include "core/invariant.h"
 #include "platform/gp2x/hw.h"
+#include "platform/platform.h"
+#include "sys/fixed_path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -63,13 +65,13 @@ void load_mmuhack()
 {
     if (device_opens("/etc/open2x", FixedPathKind::regular_file, O_RDONLY)) {
         std::puts("On Open2X modprobing mmuhack.o");
-        gp2x::console_command("/sbin/modprobe mmuhack");
+        platform_ops().console_command("/sbin/modprobe mmuhack");
         return;
     }
     if (device_opens("/dev/mmuhack", FixedPathKind::character_device, O_RDWR))
         return;
     // The module file is looked for in the working directory: the program's.
-    gp2x::console_command("/sbin/insmod mmuhack.o");
+    platform_ops().console_command("/sbin/insmod mmuhack.o");
     if (!device_opens("/dev/mmuhack", FixedPathKind::character_device, O_RDWR))
         std::puts("MMU hack failed");
 }
@@ -133,8 +135,12 @@ void* UpperMalloc(uint32_t n)
     int32_t const wanted = static_cast<int32_t>(blocks);
     int32_t i = 0;
     for (;;) {
-        while (i < upper_block_count && upper.table[i] != 0)
+        while (i < upper_block_count && upper.table[i] != 0) {
+            // Only allocations and the reserved areas are marked: runs of
+            // at least one block.
+            SORVEL_INVARIANT(upper.table[i] > 0);
             i += upper.table[i]; // past the allocation starting there
+        }
         // A run reaching past the last block is not free either.
         if (i >= upper_block_count || wanted > upper_block_count - i) {
             out_of_memory();

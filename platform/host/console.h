@@ -40,9 +40,9 @@ void host_journal(char const* line);
 // the mapped path does not fit; `out` is then an empty text.
 bool host_device_path(char const* console_path, char* out, size_t capacity);
 
-// Fills `block` with the identity of "/dev/hda" (the block the drive request
-// of the Wiz fills): on the host the first bytes of the file standing for it.
-// False when there is none or it is shorter.
+// Fills `block` with the identity of "/dev/hda" (drive_identity_size bytes,
+// the block the console's drive request fills): on the host the first bytes
+// of the file standing for it. False when there is none or it is shorter.
 bool host_drive_identity(uint8_t* block);
 
 // ---- The SD card -----------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"
-#include "platform/wiz/wiz.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +106,7 @@ bool host_drive_identity(uint8_t* block)
     if (fd < 0)
         return false;
     // A file reads whole up to its end.
-    ssize_t const n = read(fd, block, wiz_drive_identity_size);
+    ssize_t const n = read(fd, block, drive_identity_size);
     close(fd);
-    return n == static_cast<ssize_t>(wiz_drive_identity_size);
+    return n == static_cast<ssize_t>(drive_identity_size);
 }

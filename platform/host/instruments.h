@@ -33,22 +33,22 @@ void host_virtual_advance(double ms);
 // Sets the virtual clock to `ms` when that is later than the current time.
 void host_virtual_advance_to(double ms);
 
-// The clock slots of the host back end: the virtual clock when SORVEL_CLOCK
-// chooses it, else the Wiz's own clock.
-double host_clock_ticks();
+// The clock slots of the PC part: the virtual clock when SORVEL_CLOCK
+// chooses it, else the device's own clock (platform/host/host_ops.h).
 void host_clock_sleep(uint32_t ms);
 void host_clock_spin(double remaining_ms);
 bool host_wait_for_frame(double due_ms, double& now);
 
 // ---- Mixer channels ---------------------------------------------------------
 
-// The sample slots of the host back ends: the mixer's own channels on a real
-// clock. On the virtual clock the channels are kept here: a sample takes the
+// The mixer's channels on the virtual clock, kept here: a sample takes the
 // first channel whose sample has ended and plays for its length on that
-// clock, while the mixer's channel of that number sounds it.
-int32_t host_sample_play(Mix_Chunk* chunk);
-bool host_channel_playing(int32_t channel);
-void host_channels_halt();
+// clock, while the mixer's channel of that number sounds it. On a real clock
+// the device's own mixer slots answer.
+int32_t host_virtual_sample_play(Mix_Chunk* chunk);
+bool host_virtual_channel_playing(int32_t channel);
+// Every channel free again: the mixer's channels were halted.
+void host_virtual_channels_free();
 
 // ---- Test options ----------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// What the pointer reads on a PC: the SDL mouse (for playing) or, when
+// What the pointer reads on a PC: the device's own pointer (the SDL mouse of
+// the Wiz, the emulated F200's touchscreen; for playing) or, when
 // SORVEL_POINTER_SCRIPT names a file, a frame-keyed script of "frame x y
 // buttons" lines (for tests; the dummy video driver reports no mouse buttons).
 // Also the clock the pointer's rate limiter runs on.
@@ -6,19 +7,19 @@
 
 #include <cstdint>
 
-enum class PointerSource { mouse, script };
+enum class PointerSource { device, script };
 
 // The source of the following reads; for tests.
 void pointer_device_select(PointerSource source);
 PointerSource pointer_device_source();
 
-// Reads the pointer as the Wiz reads the SDL mouse: the position in screen
-// pixels into x, y; the button mask as the result (bit 0: the left button,
-// SDL button 1).
-uint8_t pointer_device_read(int32_t& x, int32_t& y);
+// The script's sample for the frame being drawn: the position in screen
+// pixels into x, y; the button mask as the result (bit 0: pressed).
+uint8_t pointer_script_read(int32_t& x, int32_t& y);
 
-// Milliseconds on a clock that never goes back: the monotonic clock, or the
-// virtual clock when SORVEL_CLOCK chooses it. Wraps after 49 days.
-uint32_t pointer_clock_ms();
+// Milliseconds on a clock that never goes back: the virtual clock when
+// SORVEL_CLOCK chooses it, else the device's own pointer clock. Wraps after
+// 49 days.
+uint32_t pointer_clock_ms(uint32_t (*device_clock)());
 // Replaces the clock (null: the default again); for tests.
 void pointer_clock_override(uint32_t (*clock)());

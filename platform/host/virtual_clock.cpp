@@ -1,13 +1,12 @@
 // The host's clock source: the virtual clock, in which time moves only when a
 // frame is paced or a wait asks for it, so long runs are fast and every run
-// sees the same times; else the Wiz's own clock.
+// sees the same times; else the device's own clock.
 #include "platform/host/instruments.h"
 
-#include "sys/clock.h"
 #include "gfx2d/context/graphics_context.h"
 #include "platform/host/host_env.h"
 #include "platform/platform.h"
-#include "platform/wiz/wiz.h"
+#include "sys/clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,11 +50,6 @@ void host_virtual_advance_to(double ms)
     VirtualClock& clock = clock_state();
     if (ms > clock.now)
         clock.now = ms;
-}
-
-double host_clock_ticks()
-{
-    return host_clock_is_virtual() ? host_virtual_ticks() : wiz_ticks();
 }
 
 void host_clock_sleep(uint32_t ms)

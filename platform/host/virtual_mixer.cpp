@@ -2,11 +2,8 @@
 // so a sample that the mixer's audio thread plays out in real time would end
 // after a different number of frames in every run (and after none when the
 // device drains at once). Instead a sample holds its channel for its length
-// on the virtual clock, and the mixer's channel of that number sounds it. On
-// a real clock the mixer answers itself.
+// on the virtual clock, and the mixer's channel of that number sounds it.
 #include "platform/host/instruments.h"
-
-#include "platform/mixer_channels.h"
 
 #include <SDL_mixer.h>
 
@@ -46,10 +43,8 @@ double length_ms(Mix_Chunk const& chunk)
 
 } // namespace
 
-int32_t host_sample_play(Mix_Chunk* chunk)
+int32_t host_virtual_sample_play(Mix_Chunk* chunk)
 {
-    if (!host_clock_is_virtual())
-        return plat_mixer_play(chunk);
     std::vector<double>& ends = current_channels();
     double const now = host_virtual_ticks();
     auto const free = std::find_if(ends.begin(), ends.end(), [now](double end) { return end <= now; });
@@ -63,17 +58,14 @@ int32_t host_sample_play(Mix_Chunk* chunk)
     return channel;
 }
 
-bool host_channel_playing(int32_t channel)
+bool host_virtual_channel_playing(int32_t channel)
 {
-    if (!host_clock_is_virtual())
-        return plat_mixer_playing(channel);
     std::vector<double> const& ends = current_channels();
     return channel >= 0 && static_cast<size_t>(channel) < ends.size() && ends[channel] > host_virtual_ticks();
 }
 
-void host_channels_halt()
+void host_virtual_channels_free()
 {
-    plat_mixer_halt();
     std::vector<double>& ends = channel_ends();
     std::fill(ends.begin(), ends.end(), 0.0);
 }

@@ -1,7 +1,6 @@
-// What the two Wiz back ends (platform/console/ and platform/host/) share:
-// the SDL video surface, window events, mouse, timer and window, the pad's
-// open, and the identity block of the drive. Back-end code only: libraries
-// reach these through platform_ops().
+// The Wiz device part: the SDL video surface, window events, mouse, timer
+// and window, the pad's open, and the identity text of the drive. Back-end
+// code only: libraries reach these through platform_ops().
 #pragma once
 
 #include <cstddef>
@@ -43,9 +42,9 @@ void wiz_window_close();
 
 // ---- Identity ---------------------------------------------------------------
 
-// The drive identity request (HDIO_OBSOLETE_IDENTITY) hands back this many
-// bytes of "/dev/hda"'s identity block; the identity text begins at byte 40.
-inline constexpr size_t wiz_drive_identity_size = 142;
+// "ID": the identity text of the drive's identity block (the platform's
+// drive_identity) into out (capacity bytes); false without a block.
+bool wiz_identity(char* out, size_t capacity);
 // The identity text of a block into out (capacity bytes): the text at byte
 // 40, ending at the block's end when the block holds no NUL after it.
 void wiz_identity_text(uint8_t const* block, char* out, size_t capacity);

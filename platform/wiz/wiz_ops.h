@@ -1,7 +1,8 @@
-// The slots both Wiz back ends fill alike: the SDL screen drawn by the
-// processor from heap buffers, the pad and the window. Each back end starts
-// its table from wiz_shared_ops() and fills the rest: devices, console
-// commands, menu program, clock and present observer.
+// The Wiz device part of a program's platform: the SDL screen drawn by the
+// processor from heap buffers, the SDL mouse, the pad's open, 16-bit sound,
+// the window and SDL's clock. A program composes it with one console-or-PC
+// part (platform/console/console_ops.h, platform/host/host_ops.h), which
+// fills the remaining slots.
 #pragma once
 
 #include "gfx2d/image.h"
@@ -15,7 +16,7 @@
 
 #include <SDL.h>
 
-constexpr PlatformOps wiz_shared_ops()
+constexpr PlatformOps wiz_ops()
 {
     PlatformOps ops {};
 
@@ -34,6 +35,8 @@ constexpr PlatformOps wiz_shared_ops()
     ops.image_blit_full = [](Image const& image) { image.blit_full_software(); };
     ops.display_cleanup = [] { gfx_render_target.destroy_software(); };
     ops.display_destroy = [](RenderTarget& t) { t.destroy_software(); };
+    // The Wiz itself never asks to end at a present.
+    ops.frame_presented = [](RenderTarget const&) { return false; };
 
     // Plain heap memory; the pipeline's hooks around the target do nothing.
     ops.buffers_set_up = [](RenderTarget* t) { swr_target_created_hook(t); };
@@ -45,10 +48,14 @@ constexpr PlatformOps wiz_shared_ops()
     ops.pad_open = wiz_pad_open;
     ops.pad_close = [](GpioPad& pad) { pad.close_button_device(); };
     ops.pad_name = "WIZ";
+    ops.pointer_read = [](GpioPad&, int32_t& x, int32_t& y) { return wiz_mouse_read(x, y); };
+    ops.pointer_clock_ms = wiz_monotonic_ms;
     ops.pointer_filter = pointer_filter_wiz;
 
     ops.clock_init = wiz_clock_init;
+    ops.clock_ticks = wiz_ticks;
     ops.device_name = [] { return "WIZ"; };
+    ops.identity = wiz_identity;
     // The Wiz's file systems need no flush after a write.
     ops.sync_after_write = [] {};
     ops.audio_format = AUDIO_S16LSB;

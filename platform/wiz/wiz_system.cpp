@@ -3,6 +3,7 @@
 #include "platform/wiz/wiz.h"
 
 #include "input/gpio_pad.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 
@@ -59,13 +60,22 @@ void wiz_window_close()
     SDL_Quit();
 }
 
+bool wiz_identity(char* out, size_t capacity)
+{
+    uint8_t block[drive_identity_size] = {};
+    if (!platform_ops().drive_identity(block))
+        return false;
+    wiz_identity_text(block, out, capacity);
+    return true;
+}
+
 void wiz_identity_text(uint8_t const* block, char* out, size_t capacity)
 {
     if (capacity == 0)
         return;
     constexpr size_t text_at = 40;
     char const* text = reinterpret_cast<char const*>(block + text_at);
-    size_t n = strnlen(text, wiz_drive_identity_size - text_at);
+    size_t n = strnlen(text, drive_identity_size - text_at);
     if (n >= capacity)
         n = capacity - 1;
     std::memcpy(out, text, n);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/app.h"
+#include "sys/options.h"
 #include "end/end.h"
 #include "files/file_pack.h"
 #include "core/num_text.h"

@@ -6,7 +6,7 @@
 #include "core/rt_string.h"
 #include "game/game.h"
 #include "platform/host/console.h"
-#include "platform/wiz/wiz.h"
+#include "platform/platform.h"
 #include "tests/support/deadline.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -131,15 +131,15 @@ TEST(Battery, WithoutDeviceRootNoDeviceIsOpened)
 
 TEST_F(DeviceRoot, IdIsTheTextAtByte40BoundedByTheBlock)
 {
-    std::string block(wiz_drive_identity_size, '\0');
+    std::string block(drive_identity_size, '\0');
     block.replace(40, 8, "WZ123456");
     put("/dev/hda", block);
     EXPECT_EQ(query("id"), "WZ123456");
 
     // No NUL anywhere after byte 40: the text ends with the block.
-    std::string full(wiz_drive_identity_size, 'Q');
+    std::string full(drive_identity_size, 'Q');
     put("/dev/hda", full + "PAST-THE-BLOCK");
-    EXPECT_EQ(query("ID"), std::string(wiz_drive_identity_size - 40, 'Q'));
+    EXPECT_EQ(query("ID"), std::string(drive_identity_size - 40, 'Q'));
 
     // A request that cannot fill the block fails.
     put("/dev/hda", full.substr(0, 100));

@@ -411,7 +411,7 @@ TEST(PointerCommands, ScriptedPointer)
     pad.close();
     inp_pad = nullptr;
     pointer_clock_override(nullptr);
-    pointer_device_select(PointerSource::mouse);
+    pointer_device_select(PointerSource::device);
     unsetenv("SORVEL_POINTER_SCRIPT");
     unlink(path);
 }

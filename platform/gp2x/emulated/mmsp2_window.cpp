@@ -1,8 +1,9 @@
 // The window of the emulated console's display.
 #include "platform/gp2x/emulated/mmsp2_window.h"
 
-#include "platform/gp2x/hw.h"
 #include "platform/gp2x/emulated/mmsp2_emulation.h"
+#include "platform/gp2x/hw.h"
+#include "platform/host/instruments.h"
 
 #include <SDL.h>
 
@@ -45,6 +46,14 @@ void show_frame(void*, uint16_t const* pixels, uint32_t)
 }
 
 } // namespace
+
+int32_t mmsp2_screen_set_up(int32_t, int32_t)
+{
+    mmsp2_emu::config().vsync
+        = host_clock_is_virtual() ? mmsp2_emu::VsyncMode::counter : mmsp2_emu::VsyncMode::realtime;
+    mmsp2_window_open();
+    return 1;
+}
 
 bool mmsp2_window_open()
 {

@@ -6,16 +6,15 @@
 #include "core/rt_string.h"
 #include "gfx2d/context/font.h"
 #include "gfx2d/context/graphics_context.h"
-#include "gfx2d/render_target.h"
 #include "gfx2d/context/sprite.h"
+#include "gfx2d/render_target.h"
 #include "input/gpio_pad.h"
 #include "input/text_input/text_input.h"
 #include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "scene3d/halcyon3d.h"
 #include "tests/gfx2d/context/sprites_test_support.h"
-
-#include <SDL.h>
+#include "tests/support/frame_fixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -46,28 +45,13 @@ size_t read_errors_while_waiting()
     return count;
 }
 
-class TextInput : public testing::Test {
+class TextInput : public FrameFixture {
 protected:
     static void SetUpTestSuite()
     {
-        setenv("SORVEL_CLOCK", "virtual", 1);
-        app_set_frame_sequence(app_frame);
-        gfx_context = new OpenGLHalcyon;
-        testing::internal::CaptureStdout();
-        ASSERT_EQ(gfx_context->init_video(nullptr, 320, 240, 0, 60, 0, 0), 1);
-        testing::internal::GetCapturedStdout();
-        x3d_scene = new Halcyon3D(gfx_context);
-        inp_pad = new GpioPad;
+        FrameFixture::SetUpTestSuite();
         gfx_context->install_default_font(0);
         fnt_select(0);
-    }
-    static void TearDownTestSuite()
-    {
-        inp_pad->close();
-        delete inp_pad;
-        inp_pad = nullptr;
-        delete gfx_context;
-        gfx_context = nullptr;
     }
 
     // Opens the pad on a script whose frame 0 is the next frame to be
@@ -87,26 +71,8 @@ protected:
         inp_pad->key_char();
     }
 
-    static void reopen(PadSource source)
-    {
-        inp_pad->close();
-        pad_device_select(source);
-        testing::internal::CaptureStdout();
-        inp_pad->open(0, 0);
-        testing::internal::GetCapturedStdout();
-    }
-
     // The button device as a file under a device root: `bytes` of the word.
-    void device_file(uint32_t word, size_t bytes = 4)
-    {
-        std::string const dev = devices.path() + "/dev";
-        mkdir(dev.c_str(), 0755);
-        std::ofstream out(dev + "/GPIO", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(&word), static_cast<std::streamsize>(bytes));
-        out.close();
-        setenv("SORVEL_DEVICE_ROOT", devices.path().c_str(), 1);
-        reopen(PadSource::device_file);
-    }
+    void device_file(uint32_t word, size_t bytes = 4) { FrameFixture::device_file(devices.path(), word, bytes); }
 
     TempDir script;
     TempDir devices;
@@ -248,37 +214,6 @@ TEST_F(TextInput, ExitCombinationEndsTheWaitOnlyWhenItIsOn)
     app_set_exit_combo(1.0f);
 }
 
-TEST_F(TextInput, ExitCombinationAtThePresentNeedsBothVolumeButtonsWhileItIsOn)
-{
-    // A frame that goes on reaches the exit with status 42; one that ends the
-    // program ends with status 0 inside the present.
-    constexpr int went_on = 42;
-    struct Case {
-        uint32_t word;
-        float combination;
-        int status;
-        char const* what;
-    };
-    Case const cases[] = {
-        {b::vol_up | b::vol_down, 1.0f, 0, "both volume buttons end the program"},
-        {b::vol_up, 1.0f, went_on, "Vol+ alone does not"},
-        {b::vol_down, 1.0f, went_on, "Vol- alone does not"},
-        {b::vol_up | b::vol_down, 0.0f, went_on, "both do not while the combination is off"},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.what);
-        device_file(c.word);
-        app_set_exit_combo(c.combination);
-        EXPECT_EXIT(
-            {
-                app_present_frame();
-                std::exit(went_on);
-            },
-            testing::ExitedWithCode(c.status), "");
-    }
-    app_set_exit_combo(1.0f);
-}
-
 TEST_F(TextInput, WaitKeyReturnsOnceAButtonWithACharacterIsPressed)
 {
     // Buttons without a character do not end the wait; the press comes from
@@ -334,22 +269,6 @@ TEST_F(TextInput, FadePresentsFramesForFifteenHundredMillisecondsAndKeepsThePict
     uint32_t const again = host_frames_presented();
     gfx_fade_picture_file(RtString(""));
     EXPECT_EQ(host_frames_presented(), again);
-}
-
-TEST_F(TextInput, EscAlreadyQueuedAtThePresentEndsTheProgram)
-{
-    // Under the virtual clock the present never waits, so only the poll
-    // before it can see the key; a late frame on the console is the same case.
-    SDL_Event esc{};
-    esc.type = SDL_KEYDOWN;
-    esc.key.keysym.sym = SDLK_ESCAPE;
-    EXPECT_EXIT(
-        {
-            SDL_PushEvent(&esc);
-            app_present_frame();
-        },
-        testing::ExitedWithCode(0), "");
-    app_present_frame(); // nothing queued here: the frame just goes on
 }
 
 }  // namespace

@@ -3,16 +3,15 @@
 #include "platform/host/instruments.h"
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,8 +37,8 @@ TEST(DeviceRoot, MapsConsolePathsOnlyUnderASetRoot)
 
 TEST(Journal, ConsoleCommandsAreWrittenNotRun)
 {
-    std::string path = "/tmp/sorvel-journal-" + std::to_string(getpid());
-    std::remove(path.c_str());
+    TempDir dir;
+    std::string const path = dir.file("journal");
     setenv("SORVEL_JOURNAL", path.c_str(), 1);
     host_console_command("clear");
     host_console_command("killall -9 gp2xmenu");
@@ -47,7 +46,6 @@ TEST(Journal, ConsoleCommandsAreWrittenNotRun)
     unsetenv("SORVEL_JOURNAL");
     host_console_command("sync"); // no journal named: nothing kept
     EXPECT_EQ(read_text(path), "shell clear\nshell killall -9 gp2xmenu\nnote\n");
-    std::remove(path.c_str());
 }
 
 // A 3 x 2 frame in a buffer of pitch 4; the fourth column must never be read.
@@ -68,18 +66,19 @@ TEST(FrameWriters, TheFrameHashTakesTheVisiblePixelsOnly)
 
 TEST(FrameWriters, RawIsLittleEndianRowsWithoutPitchPadding)
 {
-    std::string path = "/tmp/sorvel-frame-" + std::to_string(getpid()) + ".rgb565";
+    TempDir dir;
+    std::string const path = dir.file("frame.rgb565");
     ASSERT_TRUE(host_write_frame_raw(path.c_str(), frame.data(), 3, 2, 4));
     std::string bytes = read_text(path);
     std::string expected("\x00\xF8\xE0\x07\x1F\x00\xFF\xFF\x00\x00\x10\x84", 12);
     EXPECT_EQ(bytes, expected);
-    std::remove(path.c_str());
-    EXPECT_FALSE(host_write_frame_raw("/no-such-dir/x.rgb565", frame.data(), 3, 2, 4));
+    EXPECT_FALSE(host_write_frame_raw(dir.file("no-such-dir/x.rgb565").c_str(), frame.data(), 3, 2, 4));
 }
 
 TEST(FrameWriters, PngHoldsEachChannelAtTheTopOfItsByte)
 {
-    std::string path = "/tmp/sorvel-frame-" + std::to_string(getpid()) + ".png";
+    TempDir dir;
+    std::string const path = dir.file("frame.png");
     ASSERT_TRUE(host_write_frame_png(path.c_str(), frame.data(), 3, 2, 4));
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
@@ -94,7 +93,6 @@ TEST(FrameWriters, PngHoldsEachChannelAtTheTopOfItsByte)
         248, 252, 248,   0, 0, 0,   128, 128, 128,
     };
     EXPECT_EQ(rgb, expected);
-    std::remove(path.c_str());
 }
 
 } // namespace
