@@ -1,7 +1,8 @@
 // The mixer's own channels, which its audio thread changes as the sound goes
-// out: what the back ends on a clock that runs by itself put in the seam's
-// sample slots (platform.h).
+// out: what both device parts put in the seam's sample slots (platform.h).
 #pragma once
+
+#include "platform/platform.h"
 
 #include <SDL_mixer.h>
 
@@ -20,4 +21,11 @@ inline bool plat_mixer_playing(int32_t channel)
 inline void plat_mixer_halt()
 {
     Mix_HaltChannel(-1);
+}
+
+constexpr void plat_use_mixer_channels(PlatformOps& ops)
+{
+    ops.sample_play = plat_mixer_play;
+    ops.channel_playing = plat_mixer_playing;
+    ops.channels_halt = plat_mixer_halt;
 }

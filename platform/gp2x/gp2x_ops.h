@@ -76,9 +76,7 @@ constexpr PlatformOps gp2x_ops()
     ops.sync_after_write = [] { platform_ops().console_command("sync"); };
 
     ops.audio_format = AUDIO_U8;
-    ops.sample_play = plat_mixer_play;
-    ops.channel_playing = plat_mixer_playing;
-    ops.channels_halt = plat_mixer_halt;
+    plat_use_mixer_channels(ops);
 
     // No caption, no grab; and SDL stays up to the end.
     ops.window_open = [](char const*, int32_t) {};

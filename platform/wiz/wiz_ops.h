@@ -59,9 +59,7 @@ constexpr PlatformOps wiz_ops()
     // The Wiz's file systems need no flush after a write.
     ops.sync_after_write = [] {};
     ops.audio_format = AUDIO_S16LSB;
-    ops.sample_play = plat_mixer_play;
-    ops.channel_playing = plat_mixer_playing;
-    ops.channels_halt = plat_mixer_halt;
+    plat_use_mixer_channels(ops);
     ops.window_open = wiz_window_open;
     ops.window_close = wiz_window_close;
     return ops;
