@@ -90,6 +90,8 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     // than the depth can index (a 300-colour palette to a 24-bit picture) or
     // followed by a gap; only the entries an index can reach are kept.
     uint32_t const headers_end = 14 + info_size;
+    if (data_offset > size)
+        return 0;
     uint32_t const room = data_offset > headers_end ? data_offset - headers_end : 0;
     uint8_t palette[palette_room][3] = {};
     uint32_t entries = 0;
@@ -115,8 +117,6 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     // An offset short of the headers and palette has always been read as if
     // it pointed right behind them; files written that way keep loading.
     uint32_t const pixels_at = std::max(data_offset, palette_end);
-    if (pixels_at > size)
-        return 0;
     int64_t const row_size = ((bits * width + 31) / 32) * 4;
     if (width * height > INT32_MAX / 4 || row_size * height > static_cast<int64_t>(size - pixels_at))
         return 0;

@@ -329,6 +329,8 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
     // Data offset claiming a 2000-byte palette in a file of 1086 bytes.
     Bytes long_palette = with(good8, 10, { 0x00, 0x08, 0, 0 });
     Bytes offset_past_end = with(good, 10, {79, 0, 0, 0}); // the file has 78 bytes
+    // The palette's room would reach past the end of a file cut short.
+    Bytes palette_past_end(good8.begin(), good8.begin() + 600);
     BmpSpec padded = direct(40, 24, 3, 2);
     padded.palette.resize(300);
     padded.gap = 8;
@@ -362,6 +364,7 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
         {"not BM", not_bm},
         {"palette larger than the file", long_palette},
         {"data offset past the end", offset_past_end},
+        {"data offset past the end of a file cut inside its palette", palette_past_end},
         {"rows short behind a 300-entry palette and a gap", short_behind_palette},
         {"height 2^31-1", height_max},
         {"height -2^31", height_min},
