@@ -6,23 +6,32 @@
 // equal or smaller f, and the best node is taken from the back: smallest f
 // first, and among equal f the one inserted earliest. A node whose key
 // changes is queued again under a new number and its old entry is left in
-// the heap: each node remembers the number of its live entry (its ticket),
-// and an entry whose number is not its node's ticket is dropped when it
-// comes to the top. So the heap never looks anything up while it sifts.
+// the heap. Each entry carries the g its node had when it was queued; a
+// node's g only ever falls, so the entry whose g is still its node's g is the
+// node's live one, and any other is dropped when it comes to the top. So the
+// heap never looks anything up while it sifts. The heap starts small and
+// grows (by doubling) only as far as a search needs it: a search's frontier
+// is far smaller than its grid.
 //
-// Per cell the queue keeps only which node the cell has (4 bytes); per node
-// its ticket and its g (8 bytes). The per-node state, the heap and the pool's
-// nodes (when the planner asks for them) live in one block taken by
-// reserve(); the cell map comes zeroed from calloc, so the kernel's zero
-// pages stand for the cells no search comes near and nothing is cleared up
-// front. A search touches memory only as far as it goes.
+// The smallest entry queued since the last node was taken waits outside the
+// heap. A search takes next either that entry, when it beats the heap's top,
+// without touching the heap, or the top, whose place the waiting entry then
+// takes, sinking from there: one pass through the heap where taking the top
+// and queueing the entry would make two.
 //
-// Cell mode (reserve_cells) serves a search in which neither the pool nor the
-// open list can run out: each cell then keeps one node for good, so the node
-// is its cell. The queue keeps a node's ticket and g by cell and one byte per
-// cell for the way back to its parent, and hands out no Node records at all:
-// the route is written into the pool's storage when the search ends. The
-// heap holds the cell's column and row (16 bits each) instead of a node index.
+// Node mode (reserve, reserve_with_pool) serves a search whose pool or open
+// list may run out: per cell the queue keeps which node the cell has (4
+// bytes, from zeroed pages), per node its g and whether it is closed, and the
+// heap holds node indices.
+//
+// Cell mode (reserve_cells) serves a search in which neither can run out:
+// each cell then keeps one node for good, so the node is its cell, and the
+// queue keeps per cell its g and one byte, the way back to its parent and
+// whether it is closed; no Node records at all. The heap holds the cell's
+// column and row (16 bits each). The per-cell bytes are cleared a row at a
+// time, only the rows the search comes near: a search rarely reaches most of
+// a large grid, and the g of a cell is read only once its byte says it has a
+// node. The route is written out by the planner when the search ends.
 //
 // Invariant kept by the search: a cell has at most one node that is open or
 // closed. Nodes belong to the planner's NodeFactory.
@@ -31,6 +40,8 @@
 #include "pathfind/node.h"
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 class NodeFactory;
 
@@ -41,26 +52,29 @@ public:
     CellQueue& operator=(const CellQueue&) = delete;
     ~CellQueue();
 
-    // Sizes for a width x height grid (width * height fitting an int32)
+    // Node mode for a width x height grid (width * height fitting an int32)
     // searched with the nodes of `pool` (reserved before), whose open list
     // refuses insertions once it holds `open_capacity` nodes; every cell
-    // forgotten. false when the memory cannot be had: the queue is then left
-    // without capacity and refuses every insertion.
-    bool reserve(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory const& pool);
+    // forgotten. The heap starts with room for `first_entries` entries (0:
+    // what suits the grid). false when the memory cannot be had: the queue
+    // is then left without capacity and refuses every insertion.
+    bool reserve(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory const& pool,
+                 uint32_t first_entries = 0);
     // The same, also reserving `pool` with `nodes` nodes whose storage the
-    // queue's block holds: one allocation per search for all of it. Free the
-    // queue only after the pool is done with its nodes.
-    bool reserve_with_pool(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory& pool, uint32_t nodes);
-    // Cell mode for a grid of at most 65536 x 65536 cells, reserving `pool`
-    // with `nodes` (at least width * height) nodes in the block, of which
-    // the route takes the first.
-    bool reserve_cells(int32_t width, int32_t height, NodeFactory& pool, uint32_t nodes);
+    // queue's block holds: one allocation for all of it. Free the queue only
+    // after the pool is done with its nodes.
+    bool reserve_with_pool(int32_t width, int32_t height, uint32_t open_capacity, NodeFactory& pool, uint32_t nodes,
+                           uint32_t first_entries = 0);
+    // Cell mode for a grid of at most 65536 x 65536 cells; `pool` is
+    // reserved to count `nodes` (at least width * height) nodes out.
+    bool reserve_cells(int32_t width, int32_t height, NodeFactory& pool, uint32_t nodes, uint32_t first_entries = 0);
     static bool cells_fit(int32_t width, int32_t height, uint32_t open_capacity, uint32_t nodes);
     void free_all();
-    // Bytes of the one block reserve() (with_nodes: reserve_with_pool())
-    // takes for such a grid; the cell map is apart.
-    static uint64_t block_bytes(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count,
-                                bool with_nodes);
+    // Bytes of the one block reserve_cells() takes for such a grid with the
+    // default first entries: the cells' g and bytes, and the heap's start.
+    static uint64_t cell_block_bytes(int32_t width, int32_t height);
+    // Entries the heap has room for now.
+    uint32_t heap_capacity() const { return m_heap_capacity; }
 
     bool has_cell(int32_t x, int32_t y) const
     {
@@ -71,30 +85,33 @@ public:
         return static_cast<uint32_t>(y) * static_cast<uint32_t>(m_width) + static_cast<uint32_t>(x);
     }
 
-    // The open or closed node of a cell, or null.
+    // Node mode. The open or closed node of a cell, or null.
     Node* node_at(uint32_t cell) const
     {
         uint32_t const n = m_node_of[cell];
         return n != 0 ? &m_nodes[n - 1] : nullptr;
     }
-    // The g of the cell's node, kept beside its ticket (not in the node, out
-    // of the way of a search that only looks); valid while node_at() is not
-    // null.
-    float g_at(uint32_t cell) const { return m_state[m_node_of[cell] - 1].g; }
-    bool is_closed(uint32_t cell) const { return m_state[m_node_of[cell] - 1].ticket == closed_ticket; }
+    // The g of the cell's node, kept apart (out of the way of a search that
+    // only looks); valid while node_at() is not null.
+    float g_at(uint32_t cell) const { return m_g[m_node_of[cell] - 1]; }
+    bool is_closed(uint32_t cell) const { return (m_mark[m_node_of[cell] - 1] & closed_link) != 0; }
 
     bool open_empty() const { return m_open_size == 0; }
     uint32_t open_count() const { return m_open_size; }
     uint32_t closed_count() const { return m_closed_count; }
+    // An insertion failed for want of memory: the lists stay as they were
+    // before it, and the search must give up.
+    bool out_of_memory() const { return m_out_of_memory; }
 
     // Each of these takes the node's g and f as the search has just set them.
-    // Queues a cell's new node. false when the open list is full: nothing is
-    // recorded and the node belongs to neither list.
+    // Queues a cell's new node. false when the open list is full (or memory
+    // runs out): nothing is recorded and the node belongs to neither list.
     bool push(uint32_t cell, Node* node);
-    // Requeues an open node under its new key, placed as if inserted now.
-    void requeue(uint32_t cell);
+    // Requeues an open node under its new, lower g, placed as if inserted
+    // now. false only when memory runs out: the old entry then stays.
+    bool requeue(uint32_t cell);
     // Moves a closed node back into the open list. false when the open list is
-    // full: the cell then has no node in either list.
+    // full (or memory runs out): the cell then has no node in either list.
     bool reopen(uint32_t cell);
     // Takes the best open node and closes it. The open list must not be empty.
     Node* pop_into_closed();
@@ -103,21 +120,52 @@ public:
     // the first `handed_out` nodes of the pool.
     void forget(uint32_t handed_out);
 
-    // Cell mode. A cell's link is 0 while it has no node, else what
-    // parent_offset gives the way to its parent cell from.
+    // Set in a node's mark (node mode) or its cell's link (cell mode) while
+    // the node is closed.
+    static constexpr uint8_t closed_link = 0x10;
+    // Cell mode. A cell's link is 0 while it has no node, else 1 + the index
+    // of the step that led to it from its parent, or start_link; closed_link
+    // is added while its node is closed.
     static constexpr uint8_t start_link = 9;
-    bool cell_mode() const { return m_link != nullptr; }
-    uint8_t link_at(uint32_t cell) const { return m_link[cell]; }
-    float cell_g(uint32_t cell) const { return m_state[cell].g; }
-    bool cell_closed(uint32_t cell) const { return m_state[cell].ticket == closed_ticket; }
+    bool cell_mode() const { return m_node_of == nullptr && m_mark != nullptr; }
+    uint8_t link_at(uint32_t cell) const { return m_mark[cell]; }
+    float cell_g(uint32_t cell) const { return m_g[cell]; }
     static uint32_t xy_of(int32_t x, int32_t y) { return static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x); }
-    // Gives the cell its node, open under key f.
-    void push_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f);
-    // A cell whose node is open or closed: queued again under key f.
-    void update_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f);
+    // Gives the cell its node, open under key f. false only when memory
+    // runs out: nothing is recorded.
+    bool push_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f)
+    {
+        if (!enqueue(xy, f, g))
+            return false;
+        m_g[cell] = g;
+        m_mark[cell] = link;
+        ++m_open_size;
+        return true;
+    }
+    // A cell whose node is open or closed: queued again under key f with a
+    // lower g. false only when memory runs out: nothing changes.
+    bool update_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f)
+    {
+        if (!enqueue(xy, f, g))
+            return false; // an open cell's old entry is left behind
+        if (m_mark[cell] & closed_link) {
+            --m_closed_count;
+            ++m_open_size;
+        }
+        m_g[cell] = g;
+        m_mark[cell] = link;
+        return true;
+    }
     // Takes the best open cell (as xy_of gives it) and closes it. The open
     // list must not be empty.
-    uint32_t pop_cell();
+    uint32_t pop_cell() { return pop_live(); }
+    // The links of the rows around row y may be read and written from now on:
+    // before a cell of row y is taken or given a node.
+    void reach_row(int32_t y)
+    {
+        if (y < m_ready_begin || y >= m_ready_end)
+            clear_rows_around(y);
+    }
     // Forgets the links a search before left, before a new one starts.
     void begin_cells();
 
@@ -126,60 +174,127 @@ public:
     void set_next_insertion_for_testing(uint32_t n) { m_next_insertion = n; }
 
 private:
-    static constexpr uint32_t closed_ticket = 0xFFFFFFFFu;
+    // A heap entry apart from its key: the item it queues (a node index, or
+    // a cell's xy) and the g the item had when it was queued. Keys and
+    // entries lie in two arrays, so that sifting compares keys packed close.
+    struct Entry {
+        uint32_t item;
+        float g;
+    };
 
     // f in the high half, as its bits (which order like the values for the
     // non-negative keys the search makes; every NaN counts as 0, so a NaN
     // weight orders by insertion alone, as the sorted list does), the
     // insertion number in the low half.
-    static uint64_t key_of(float f, uint32_t insertion);
-    static uint32_t insertion_of(uint64_t key) { return static_cast<uint32_t>(key); }
-
-    // Queues heap entry `item` (a node index, or a cell's xy) under key f
-    // with a fresh number; its ticket and g are kept at `state`.
-    void enqueue(uint32_t item, uint32_t state, float f, float g);
-    // Where the ticket of a heap entry's item is kept.
-    uint32_t state_of(uint32_t item) const
+    static uint64_t key_of(float f, uint32_t insertion)
     {
-        if (m_link == nullptr)
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        uint32_t order;
+        if (f == 0.0f || f != f)
+            order = 0x80000000u; // -0 and +0 alike; NaN: only ever all of them
+        else if (bits & 0x80000000u)
+            order = ~bits;
+        else
+            order = bits | 0x80000000u;
+        return uint64_t(order) << 32 | insertion;
+    }
+
+    // Where an item's g and mark are kept.
+    uint32_t slot_of(uint32_t item) const
+    {
+        if (m_node_of != nullptr)
             return item;
         return (item >> 16) * static_cast<uint32_t>(m_width) + (item & 0xFFFFu);
     }
+    bool is_live(Entry const& e) const
+    {
+        uint32_t a, b;
+        std::memcpy(&a, &e.g, sizeof a);
+        std::memcpy(&b, &m_g[slot_of(e.item)], sizeof b);
+        return a == b;
+    }
+    // Queues `item` under key f with a fresh number, recording g in the entry
+    // (the caller records it for the item). false when the heap is full and
+    // cannot grow.
+    bool enqueue(uint32_t item, float f, float g)
+    {
+        if (m_heap_size + m_waiting == m_heap_capacity || m_next_insertion == 0xFFFFFFFFu) {
+            if (!make_room())
+                return false;
+        }
+        uint64_t key = key_of(f, m_next_insertion++);
+        Entry e{item, g};
+        if (!m_waiting) {
+            m_waiting_key = key;
+            m_waiting_entry = e;
+            m_waiting = true;
+            return true;
+        }
+        if (key < m_waiting_key) {
+            std::swap(key, m_waiting_key);
+            std::swap(e, m_waiting_entry);
+        }
+        sift_up(m_heap_size++, key, e);
+        return true;
+    }
+    // Renumbers when the insertion numbers have run out; drops stale entries
+    // or grows the heap when it is full (the waiting entry counts). false
+    // when memory runs out.
+    bool make_room();
+    // Puts the waiting entry into the heap, which must have room for it.
+    void stop_waiting();
     // The live entry at the top of the heap, taken out and closed; stale ones
     // above it are dropped.
     uint32_t pop_live();
-    void sift_up(uint32_t pos, uint64_t key, uint32_t node);
-    void sift_down(uint32_t pos, uint64_t key, uint32_t node);
-    // Takes the top entry out; the entry at m_heap_size (just past the end)
-    // goes back in.
-    void remove_top();
-    static uint64_t heap_entries(uint64_t cells, uint32_t open_capacity, uint32_t node_count);
-    bool reserve_block(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count, bool with_nodes,
-                       bool cells);
-    // Drops the entries that are no longer any node's ticket; with
-    // `renumber` the live ones are numbered afresh from 0 in their order.
+    void sift_up(uint32_t pos, uint64_t key, Entry e);
+    void sift_down(uint32_t pos, uint64_t key, Entry e);
+    // Takes the top entry out of the heap and puts this one in.
+    void replace_top(uint64_t key, Entry e);
+    // Drops the stale entries; with `renumber` the live ones are numbered
+    // afresh from 0 in their order.
     void compact(bool renumber);
+    bool grow_heap();
+    // Entries the heap may need at most: live ones, and a quarter more for
+    // those left behind by requeued nodes, so that a full heap always has
+    // that many to sweep out.
+    static uint64_t heap_limit(uint64_t cells, uint32_t open_capacity, uint32_t node_count);
+    // Entries a heap starts with for such a grid: about what a search's
+    // frontier holds when it spreads far, with room for left-behind entries.
+    static uint32_t first_heap_entries(int32_t width, int32_t height, uint64_t limit);
+    struct Layout;
+    static Layout layout(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count, bool with_nodes,
+                         bool cells, uint32_t first_entries);
+    bool reserve_block(int32_t width, int32_t height, uint32_t open_capacity, uint32_t node_count, bool with_nodes,
+                       bool cells, uint32_t first_entries);
+    void clear_rows_around(int32_t y);
 
     int32_t m_width = 0;
     int32_t m_height = 0;
-    Node* m_nodes = nullptr;         // the pool's nodes
+    Node* m_nodes = nullptr; // node mode: the pool's nodes
     uint32_t m_node_count = 0;
     void* m_block = nullptr;         // the one allocation of the arrays below
-    void* m_cells = nullptr;         // calloc'd: one of the two below
-    uint32_t* m_node_of = nullptr;   // per cell: 1 + index of its node, or 0
-    uint8_t* m_link = nullptr;       // cell mode, per cell: way to the parent
-    bool m_links_used = false;       // links left by a search since the calloc
-    struct NodeState {
-        uint32_t ticket; // number of the node's live entry, or closed_ticket
-        float g;         // the node's g
-    };
-    NodeState* m_state = nullptr;    // per node; in cell mode per cell
-    uint64_t* m_heap_key = nullptr;  // heap entries: key ...
-    uint32_t* m_heap_node = nullptr; // ... and node index
+    uint32_t* m_node_of = nullptr;   // node mode, per cell: 1 + index of its node, or 0 (calloc'd)
+    float* m_g = nullptr;            // per node (node mode) or cell: its g
+    uint8_t* m_mark = nullptr;       // per node: closed_link or 0; per cell: its link
+    uint64_t* m_key = nullptr;       // the heap: keys ...
+    Entry* m_entry = nullptr;        // ... and the rest; in the block at first
+    void* m_grown_heap = nullptr;    // both once the heap has outgrown the block, or null
     uint32_t m_heap_capacity = 0;
-    uint32_t m_heap_size = 0;        // entries, live and stale
+    uint32_t m_heap_limit = 0;
+    uint32_t m_heap_size = 0;   // entries, live and stale, not counting the waiting one
+    uint64_t m_waiting_key = 0; // the entry waiting outside the heap, if m_waiting
+    Entry m_waiting_entry{};
+    bool m_waiting = false;
     uint32_t m_open_capacity = 0;
     uint32_t m_open_size = 0;        // live entries
     uint32_t m_closed_count = 0;
     uint32_t m_next_insertion = 0;
+    bool m_out_of_memory = false;
+    // Cell mode: the rows whose links are cleared, [begin, end), and the rows
+    // whose neighbouring rows all are.
+    int32_t m_rows_begin = 0;
+    int32_t m_rows_end = 0;
+    int32_t m_ready_begin = 0;
+    int32_t m_ready_end = 0;
 };

@@ -44,3 +44,12 @@ int NodeFactory::reserve(uint32_t n, Node* storage)
     count = n;
     return 1;
 }
+
+int NodeFactory::reserve_count(uint32_t n)
+{
+    if (n == 0)
+        return 0;
+    delete_all();
+    count = n;
+    return 1;
+}

@@ -29,6 +29,18 @@ public:
     // The same over n nodes of storage that someone else owns and frees
     // (after the pool is done with it); null storage empties the pool.
     int reserve(uint32_t n, Node* storage);
+    // A pool that counts n nodes out but hands out no records (allocate()
+    // gives null): for a search that keeps each node's state with its cell.
+    // n == 0: returns 0 and keeps the pool.
+    int reserve_count(uint32_t n);
+    // Counts one node out of such a pool; false when the pool is spent.
+    bool take()
+    {
+        if (used >= count)
+            return false;
+        ++used;
+        return true;
+    }
     // The next node, its fields as they were, or null when the pool is spent.
     Node* allocate()
     {

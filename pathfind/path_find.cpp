@@ -31,7 +31,8 @@ int32_t path_find_on_grid(RtArrayFloat& grid, RtArrayFloat& out, float weight, i
     if (!planner.init(request, grid.data, Planner::GridUse::whole_search))
         return 0;
     planner.start();
-    planner.search();
+    if (!planner.search())
+        return 0; // no memory for the search: out as it was, as when init() finds none
 
     Node const* path = planner.path();
     if (path == nullptr) {

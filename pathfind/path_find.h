@@ -13,7 +13,8 @@
 // Returns the number of cells of the route, start and goal included, with
 // out(k, 0) and out(k, 1) the column and row of the k-th; 0 and out emptied
 // when there is no route; 0 and out untouched for a start or goal outside the
-// grid, start equal to goal, or a grid without a passable cell. grid and out
+// grid, start equal to goal, a grid without a passable cell, or when the
+// search cannot get the memory it needs. grid and out
 // may be the same array. Ends the program with code 7 when out cannot get its
 // storage.
 int32_t path_find_on_grid(RtArrayFloat& grid, RtArrayFloat& out, float weight, int32_t x1, int32_t y1, int32_t x2,

@@ -45,17 +45,26 @@ float largest_cost(Cell const* cells, uint64_t n)
     return max_cost;
 }
 
-// The same for a float32 grid in one compare per cell: NaN never counts as
-// larger, and should the largest be infinite (blocked) the grid is looked at
-// again the long way.
+// The same for a float32 grid in one integer compare per cell, as cheap
+// where floats are done in software as anywhere: positive floats order as
+// their bits do read as int32, and every other value (negative, zero) reads
+// as an int32 of 0 or less. Should the largest be infinite or NaN (blocked),
+// the grid is looked at again the long way.
 float largest_cost(float const* cells, uint64_t n)
 {
-    float max_cost = -1.0f;
-    for (uint64_t i = 0; i < n; ++i)
-        max_cost = cells[i] > max_cost ? cells[i] : max_cost;
-    if (max_cost <= std::numeric_limits<float>::max())
+    int32_t max_bits = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        int32_t bits;
+        std::memcpy(&bits, &cells[i], sizeof bits);
+        max_bits = bits > max_bits ? bits : max_bits;
+    }
+    if (max_bits < 0x7F800000) {
+        float max_cost = -1.0f;
+        if (max_bits > 0)
+            std::memcpy(&max_cost, &max_bits, sizeof max_cost);
         return max_cost;
-    max_cost = -1.0f;
+    }
+    float max_cost = -1.0f;
     for (uint64_t i = 0; i < n; ++i) {
         float const c = cell_cost(cells[i]);
         max_cost = c > max_cost ? c : max_cost;
@@ -75,6 +84,13 @@ Planner::~Planner()
 {
     Planner::clear();
     delete[] m_costs;
+}
+
+void Planner::free_route()
+{
+    delete[] m_route;
+    m_route = nullptr;
+    m_route_capacity = 0;
 }
 
 int Planner::init(PlanRequest const& request)
@@ -144,13 +160,16 @@ int Planner::init_from(PlanRequest const& r, Cell const* cells, GridUse grid_use
     }
 
     // The pool's nodes go away below; no list may point at them afterwards.
-    // Nodes and lists then share one block: one allocation per search, which
-    // the allocator hands back whole to the next search of the same size.
+    // The lists (and the nodes, when the search needs records) then take one
+    // block: one allocation per search, which the allocator can hand back
+    // whole to the next search of the same size.
     m_pool.reserve(1, nullptr);
     m_lists.free_all();
+    free_route();
     m_path = nullptr;
-    bool const reserved = cells_mode ? m_lists.reserve_cells(r.width, r.height, m_pool, node_count)
-                                     : m_lists.reserve_with_pool(r.width, r.height, open_capacity, m_pool, node_count);
+    bool const reserved = cells_mode
+        ? m_lists.reserve_cells(r.width, r.height, m_pool, node_count, m_first_heap_entries)
+        : m_lists.reserve_with_pool(r.width, r.height, open_capacity, m_pool, node_count, m_first_heap_entries);
     if (!reserved) {
         free_costs();
         return 0;
@@ -181,6 +200,7 @@ void Planner::clear()
     for (uint32_t i = 0; i < in_lists && m_pool.used != 0; ++i)
         m_pool.release();
     m_lists.forget(handed_out);
+    free_route();
     m_done = 1;
     m_path = nullptr;
 }
@@ -210,6 +230,15 @@ void AStarPlanner::start()
     if (m_lists.open_count() != 0 || m_lists.closed_count() != 0)
         clear();
     Planner::start();
+    if (m_lists.cell_mode()) {
+        int32_t const x = m_request.start_x, y = m_request.start_y;
+        m_lists.begin_cells();
+        m_lists.reach_row(y);
+        // The start node's key is never compared: it is alone in the list.
+        if (m_lists.push_cell(m_lists.cell_of(x, y), CellQueue::xy_of(x, y), CellQueue::start_link, 0.0f, 0.0f))
+            m_pool.take();
+        return;
+    }
     Node* node = m_pool.allocate();
     if (node == nullptr)
         return;
@@ -218,15 +247,8 @@ void AStarPlanner::start()
     node->y = m_request.start_y;
     node->f = 0.0f; // never compared: the start node is alone in the list
     node->g = 0.0f;
-    if (!m_lists.has_cell(node->x, node->y))
-        return;
-    uint32_t const cell = m_lists.cell_of(node->x, node->y);
-    if (m_lists.cell_mode()) {
-        m_lists.begin_cells();
-        m_lists.push_cell(cell, CellQueue::xy_of(node->x, node->y), CellQueue::start_link, 0.0f, 0.0f);
-    } else {
-        m_lists.push(cell, node);
-    }
+    if (m_lists.has_cell(node->x, node->y))
+        m_lists.push(m_lists.cell_of(node->x, node->y), node);
 }
 
 namespace {
@@ -255,14 +277,16 @@ struct RawCosts {
 
     float at(uint32_t cell)
     {
-        float const v = raw[cell];
-        if (!(v > 0.0f))
+        // Zero and negative costs read as int32s of 0 or less, positive ones
+        // (also infinity and NaN, which cell_cost blocks) as greater.
+        int32_t value_bits;
+        std::memcpy(&value_bits, &raw[cell], sizeof value_bits);
+        if (value_bits <= 0)
             return -1.0f;
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
+        uint32_t const bits = static_cast<uint32_t>(value_bits);
         Entry& e = known[(bits * 0x9E3779B1u) >> 28];
         if (e.bits != bits) {
-            float const c = cell_cost(v);
+            float const c = cell_cost(raw[cell]);
             e.bits = bits;
             e.cost = c > 0.0f ? c / max_cost + 1.0f : -1.0f;
         }
@@ -302,21 +326,28 @@ Node* AStarPlanner::write_route()
     uint32_t length = 0;
     int32_t x = r.goal_x, y = r.goal_y;
     for (;;) {
-        uint8_t const link = m_lists.link_at(m_lists.cell_of(x, y));
+        uint8_t const link = m_lists.link_at(m_lists.cell_of(x, y)) & ~CellQueue::closed_link;
         ++length;
         if (link == CellQueue::start_link)
             break;
         x -= step_dx[link - 1];
         y -= step_dy[link - 1];
     }
-    // A route holds each cell at most once, so the pool (as large as the
-    // grid) has room for it.
-    Node* const nodes = m_pool.nodes;
+    // Records only for the route, made now: a search that spreads over a
+    // large grid returns a route of a few of its cells.
+    if (length > m_route_capacity) {
+        free_route();
+        m_route = pathfind_detail::new_array<Node>(length);
+        if (m_route == nullptr)
+            return nullptr;
+        m_route_capacity = length;
+    }
+    Node* const nodes = m_route;
     x = r.goal_x;
     y = r.goal_y;
     for (uint32_t i = 0; i < length; ++i) {
         uint32_t const cell = m_lists.cell_of(x, y);
-        uint8_t const link = m_lists.link_at(cell);
+        uint8_t const link = m_lists.link_at(cell) & ~CellQueue::closed_link;
         float const g = m_lists.cell_g(cell);
         float const h = static_cast<float>(std::abs(r.goal_x - x) + std::abs(r.goal_y - y));
         Node& node = nodes[i];
@@ -348,10 +379,12 @@ int AStarPlanner::search_cells(Costs& costs)
         int32_t const x = static_cast<int32_t>(xy & 0xFFFFu);
         int32_t const y = static_cast<int32_t>(xy >> 16);
         if (x == goal_x && y == goal_y) {
-            m_path = write_route();
+            if ((m_path = write_route()) == nullptr)
+                return give_up();
             m_done = 1;
             return 1;
         }
+        m_lists.reach_row(y);
         uint32_t const here = m_lists.cell_of(x, y);
         float const current_g = m_lists.cell_g(here);
         // One neighbour; the step is fixed at compile time, so only the
@@ -378,8 +411,8 @@ int AStarPlanner::search_cells(Costs& costs)
                 m_lists.update_cell(cell, nxy, step + 1, g, f);
                 return;
             }
-            m_pool.allocate(); // counted only: the node is its cell
-            m_lists.push_cell(cell, nxy, step + 1, g, f);
+            if (m_lists.push_cell(cell, nxy, step + 1, g, f))
+                m_pool.take(); // counted only: the node is its cell
         };
         using std::integral_constant;
         if constexpr (Diagonals)
@@ -394,10 +427,12 @@ int AStarPlanner::search_cells(Costs& costs)
         visit(integral_constant<int, 6> {});
         if constexpr (Diagonals)
             visit(integral_constant<int, 7> {});
+        if (m_lists.out_of_memory())
+            return give_up();
     }
     // A route found by an earlier call may have changed on the way.
-    if (m_path != nullptr)
-        m_path = write_route();
+    if (m_path != nullptr && (m_path = write_route()) == nullptr)
+        return give_up();
     m_done = 1;
     return 1;
 }
@@ -477,7 +512,16 @@ int AStarPlanner::search_with()
         visit(zero {}, plus {}, false);
         if constexpr (Diagonals)
             visit(plus {}, plus {}, true);
+        if (m_lists.out_of_memory())
+            return give_up();
     }
     m_done = 1;
     return 1;
+}
+
+int AStarPlanner::give_up()
+{
+    m_path = nullptr;
+    m_done = 1;
+    return 0;
 }

@@ -2,7 +2,12 @@
 // goal becomes a normalised cost grid, and AStarPlanner searches it with A*,
 // ordering by a weighted mix of the cost so far and the Manhattan distance to
 // the goal. One search runs to the end and leaves the route as a chain of
-// nodes from the goal back to the start. Nothing allocates after init().
+// nodes from the goal back to the start. init() takes the memory a search
+// needs per cell; after it, a search allocates only when its open list
+// outgrows the room it starts with (a frontier far longer than the grid's
+// sides) and, searching by cell, for the route's nodes when it ends: memory
+// that grows with what the search does, not with the grid. The planner keeps
+// nothing of one search for the next.
 #pragma once
 
 #include "pathfind/cell_queue.h"
@@ -86,6 +91,13 @@ protected:
     uint32_t m_search_count = 0;
     CellQueue m_lists; // the open list and the closed set
     Node* m_path = nullptr;
+    // The route as nodes, written when a search by cell ends (the search
+    // itself keeps no Node records), until clear().
+    Node* m_route = nullptr;
+    uint32_t m_route_capacity = 0;
+    uint32_t m_first_heap_entries = 0;
+
+    void free_route();
 
 private:
     template<typename Cell>
@@ -98,12 +110,17 @@ public:
     // finished search are given back first, since the start node's key is
     // never set and must not be compared with theirs.
     void start() override;
-    // Runs the whole search; always 1. Afterwards path() is the goal node or
-    // null when no route exists.
+    // Runs the whole search and returns 1; afterwards path() is the goal node
+    // or null when no route exists. 0 when the open list or the route could
+    // not get the memory it needed: path() is then null.
     int search() override;
 
     // For tests: see CellQueue::set_next_insertion_for_testing.
     void set_next_insertion_for_testing(uint32_t n) { m_lists.set_next_insertion_for_testing(n); }
+    // For tests: the entries the open list starts with from the next init()
+    // on (0: as many as suit the grid), to make it grow.
+    void set_first_heap_entries_for_testing(uint32_t n) { m_first_heap_entries = n; }
+    uint32_t heap_capacity_for_testing() const { return m_lists.heap_capacity(); }
 
 private:
     template<bool Diagonals>
@@ -111,6 +128,9 @@ private:
     // The search in the queue's cell mode, costs read through `costs`.
     template<bool Diagonals, typename Costs>
     int search_cells(Costs& costs);
-    // Writes the route to the goal cell into the pool's storage; its goal node.
+    // Writes the route to the goal cell as nodes; its goal node, or null when
+    // their memory cannot be had.
     Node* write_route();
+    // Ends a search that ran out of memory: no route, and 0.
+    int give_up();
 };

@@ -1,8 +1,10 @@
 // path_find_on_grid: result array shape, routes, and the end code when the
-// result array cannot get storage.
-#include "pathfind/node.h"
+// result array cannot get storage; the command and the planner when their
+// own memory cannot be had.
 #include "pathfind/cell_queue.h"
+#include "pathfind/node.h"
 #include "pathfind/path_find.h"
+#include "pathfind/planner.h"
 
 #include <gtest/gtest.h>
 
@@ -203,18 +205,61 @@ TEST(PathFindOnGrid, OnlyTheFirstTwoDimensionsCount)
     EXPECT_EQ(path_find_on_grid(grid, out, 0.5f, 0, 0, 2, 0), 3);
 }
 
-TEST(PathFindOnGrid, NodePoolWithoutMemoryFailsTheRequestCleanly)
+TEST(PathFindOnGrid, SearchStateWithoutMemoryFailsTheRequestCleanly)
 {
-    // The pool of a 10 x 1 grid and its lists are one block; nothing else
-    // the call allocates has that size.
+    // The per-cell state of a 10 x 1 grid and the open list's first entries
+    // are one block; nothing else the call allocates has that size.
     RtArrayFloat grid = grid_of({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 } });
     RtArrayFloat out = marked();
-    failing_array_bytes = CellQueue::block_bytes(10, 1, 10, 10, true);
+    failing_array_bytes = CellQueue::cell_block_bytes(10, 1);
     int32_t n = path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0);
     failing_array_bytes = 0;
     EXPECT_EQ(n, 0);
     expect_marked(out);
     EXPECT_EQ(path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0), 10);
+}
+
+TEST(PathFindOnGrid, RouteWithoutMemoryFailsTheCallCleanly)
+{
+    // The route's ten nodes are made when the search ends; nothing else the
+    // call allocates has their size.
+    RtArrayFloat grid = grid_of({{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}});
+    RtArrayFloat out = marked();
+    failing_array_bytes = 10 * sizeof(Node);
+    int32_t n = path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0);
+    failing_array_bytes = 0;
+    EXPECT_EQ(n, 0);
+    expect_marked(out);
+    EXPECT_EQ(path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0), 10);
+}
+
+TEST(PlannerMemory, OpenListThatCannotGrowEndsTheSearch)
+{
+    // An open list with room for one entry must grow to two (keys and the
+    // rest, 2 x 16 bytes) when the start's first neighbours are queued.
+    std::vector<double> cells(9, 1.0);
+    PlanRequest r{};
+    r.goal_x = 2;
+    r.goal_y = 2;
+    r.weight = 0.5f;
+    r.width = 3;
+    r.height = 3;
+    r.cells = cells.data();
+    AStarPlanner planner;
+    planner.set_first_heap_entries_for_testing(1);
+    ASSERT_EQ(planner.init(r), 1);
+    planner.start();
+    failing_array_bytes = 2 * 2 * sizeof(uint64_t);
+    EXPECT_EQ(planner.search(), 0);
+    failing_array_bytes = 0;
+    EXPECT_EQ(planner.path(), nullptr);
+    EXPECT_EQ(planner.done(), 1);
+    planner.clear();
+    EXPECT_EQ(planner.pool().used, 0u);
+
+    planner.start();
+    EXPECT_EQ(planner.search(), 1);
+    EXPECT_EQ(planner.path_length(), 5u);
 }
 
 TEST(PathFindOnGridDeathTest, ResultWithoutStorageEndsWithCode7)

@@ -93,6 +93,53 @@ uint32_t bits_of(float v)
         EXPECT_EQ((fast).search_count(), (list).search_count) << what;                 \
     } while (0)
 
+// Runs the request on the planner (from the float64 grid and, as the command
+// does, from the float32 grid read during the search) and on the sorted-list
+// search, twice on, and checks every step gave the same state. With
+// `first_entries` the planner's open list starts that small; returned: the
+// entries it could hold at the end (0 for a refused request).
+uint32_t expect_same_as_list(RandomGrid const& g, PlanRequest const& r, std::mt19937& rng, int round,
+                             uint32_t first_entries = 0)
+{
+    AStarPlanner fast;
+    ListPlanner list;
+    // The same grid as float32, which the search reads itself.
+    std::vector<float> narrow(g.cells.begin(), g.cells.end());
+    AStarPlanner raw;
+    fast.set_first_heap_entries_for_testing(first_entries);
+    raw.set_first_heap_entries_for_testing(first_entries);
+    int ok = fast.init(r);
+    EXPECT_EQ(ok, list.init(r)) << round;
+    EXPECT_EQ(ok, raw.init(r, narrow.data(), Planner::GridUse::whole_search)) << round;
+    if (!ok || ::testing::Test::HasFailure())
+        return 0;
+    if (round % 7 == 0) { // the insertion numbers run out mid-search
+        uint32_t const next = 0xFFFFFFFFu - rng() % 64;
+        fast.set_next_insertion_for_testing(next);
+        raw.set_next_insertion_for_testing(next);
+    }
+    for (int search = 0; search < 2; ++search) {
+        // A second search call goes on from where the first one stopped.
+        if (search == 0) {
+            fast.start();
+            list.start();
+            raw.start();
+        }
+        int const result = list.search();
+        EXPECT_EQ(fast.search(), result);
+        EXPECT_EQ(raw.search(), result);
+        EXPECT_SAME_STATE(fast, list, "round " << round << " search " << search);
+        EXPECT_SAME_STATE(raw, list, "raw grid, round " << round << " search " << search);
+    }
+    uint32_t const capacity = fast.heap_capacity_for_testing();
+    fast.clear();
+    list.clear();
+    raw.clear();
+    EXPECT_SAME_STATE(fast, list, "round " << round << " cleared");
+    EXPECT_SAME_STATE(raw, list, "raw grid, round " << round << " cleared");
+    return capacity;
+}
+
 TEST(PlannerRandom, MatchesTheSortedListSearchExactly)
 {
     std::mt19937 rng(20261214);
@@ -110,41 +157,36 @@ TEST(PlannerRandom, MatchesTheSortedListSearchExactly)
             r.max_nodes = 1 + rng() % cells;
         if (rng() % 5 == 0)
             r.open_capacity = 1 + rng() % (cells / 4 + 1);
-
-        AStarPlanner fast;
-        ListPlanner list;
-        // The same grid as float32, which the search reads itself.
-        std::vector<float> narrow(g.cells.begin(), g.cells.end());
-        AStarPlanner raw;
-        int ok = fast.init(r);
-        ASSERT_EQ(ok, list.init(r)) << round;
-        ASSERT_EQ(ok, raw.init(r, narrow.data(), Planner::GridUse::whole_search)) << round;
-        if (!ok)
-            continue;
-        if (round % 7 == 0) { // the insertion numbers run out mid-search
-            uint32_t const next = 0xFFFFFFFFu - rng() % 64;
-            fast.set_next_insertion_for_testing(next);
-            raw.set_next_insertion_for_testing(next);
-        }
-        for (int search = 0; search < 2; ++search) {
-            // A second search call goes on from where the first one stopped.
-            if (search == 0) {
-                fast.start();
-                list.start();
-                raw.start();
-            }
-            int const result = list.search();
-            EXPECT_EQ(fast.search(), result);
-            EXPECT_EQ(raw.search(), result);
-            EXPECT_SAME_STATE(fast, list, "round " << round << " search " << search);
-            EXPECT_SAME_STATE(raw, list, "raw grid, round " << round << " search " << search);
-        }
-        fast.clear();
-        list.clear();
-        raw.clear();
-        EXPECT_SAME_STATE(fast, list, "round " << round << " cleared");
-        EXPECT_SAME_STATE(raw, list, "raw grid, round " << round << " cleared");
+        // Every fourth round the open list starts with room for 1 to 8
+        // entries, so that it grows and sweeps out entries left behind.
+        expect_same_as_list(g, r, rng, round, round % 4 == 1 ? 1 + round % 8 : 0);
         if (::testing::Test::HasFailure() && ++failures_before > 3)
+            FAIL() << "stopping after round " << round;
+    }
+}
+
+// Grids of a few hundred cells a side, mostly open, searched from far apart:
+// the search spreads over many rows (whose links are cleared only as it comes
+// near) and its open list outgrows where it starts, also when that is tiny.
+TEST(PlannerRandom, LargeGridsMatchTheSortedListSearch)
+{
+    std::mt19937 rng(977);
+    float const weights[] = {0.0f, 0.5f, 0.8f};
+    for (int round = 0; round < 8; ++round) {
+        RandomGrid g = random_grid(rng, 200, 0.15, round % 2 == 0);
+        g.width = std::max(g.width, 100);
+        g.height = std::max(g.height, 100);
+        g.cells.resize(size_t(g.width) * g.height, 3.0);
+        PlanRequest r = request_on(g, rng);
+        r.allow_diagonals = round % 3 == 0;
+        r.diagonal_sqrt2 = 1;
+        r.weight = weights[round % 3];
+        r.hash_bits = 16; // the sorted-list search's closed set, not slowed by long chains
+        uint32_t const first = round % 4 < 2 ? 1 : 0;
+        uint32_t const capacity = expect_same_as_list(g, r, rng, round, first);
+        if (first != 0)
+            EXPECT_GT(capacity, 64u) << "round " << round; // it grew
+        if (::testing::Test::HasFailure())
             FAIL() << "stopping after round " << round;
     }
 }
