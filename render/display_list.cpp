@@ -51,10 +51,12 @@ void add_triangles_for(DisplayList& batch, int32_t mode, int32_t i)
     batch.indices.count += 3;
 }
 
-// Null for a number the table never handed out.
+// Null for a name the table does not hold: one never handed out, or one
+// from before the target was last bound.
 DisplayList* list_numbered(int32_t n)
 {
-    return n >= 0 && n < g_swr.lists.count ? &g_swr.lists[n] : nullptr;
+    int64_t const index = int64_t{n} - g_swr.list_base;
+    return index >= 0 && index < g_swr.lists.count ? &g_swr.lists[static_cast<int32_t>(index)] : nullptr;
 }
 
 }  // namespace
@@ -63,11 +65,21 @@ int32_t swr_gen_lists(int32_t n)
 {
     DynArray<DisplayList>& lists = g_swr.lists;
     int32_t const first = lists.count;
-    int32_t const wanted = wrap_add(first, n);
+    int64_t const wanted = int64_t{first} + n;
+    // Names are never reused, so after 2^31 of them there are none left.
+    if (wanted > INT32_MAX - int64_t{g_swr.list_base})
+        return -1;
     // The entries beyond the count are taken as they stand.
-    lists.resize(wanted);
-    lists.count = wanted < 0 ? first : wanted;
-    return first;
+    if (wanted >= 0) {
+        lists.resize(static_cast<int32_t>(wanted));
+        lists.count = static_cast<int32_t>(wanted);
+    }
+    return g_swr.list_base + first;
+}
+
+DisplayList const* swr_list(int32_t name)
+{
+    return list_numbered(name);
 }
 
 int32_t swr_begin_list(int32_t n)

@@ -51,8 +51,13 @@ void swr_perspective(float fovy_degrees, float aspect, float n, float f);
 void swr_look_at(float ex, float ey, float ez, float cx, float cy, float cz,
                  float ux, float uy, float uz);
 
-// Display lists: numbers are indices into the list table and are not checked.
+// Display lists. Names count up from 0 and are never reused, also not
+// across target bindings; a name the table does not hold (never handed out,
+// or from before the last swr_init_target) records, draws and frees nothing.
+// swr_gen_lists answers -1 when no names are left.
 int32_t swr_gen_lists(int32_t n);
+// The list a name stands for; null for a name the table does not hold.
+DisplayList const* swr_list(int32_t name);
 int32_t swr_begin_list(int32_t n);
 int32_t swr_end_list(int32_t value);
 void swr_call_lists(int32_t first, int32_t count);
