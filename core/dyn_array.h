@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -40,6 +41,22 @@ public:
         if (n < capacity)
             return;
         reallocate(capacity_for(n), nullptr);
+    }
+
+    // Storage for exactly n elements, outside the growth rule: for owners
+    // that know how long a list stays. n below `count` counts as `count`;
+    // 0 frees the storage.
+    void resize_exact(int32_t n)
+    {
+        if (n < count)
+            n = count;
+        if (n == capacity)
+            return;
+        if (n == 0) {
+            clear();
+            return;
+        }
+        reallocate(n, nullptr);
     }
 
     // A copy of x at index `count`; x may be an element of this array.
@@ -125,13 +142,15 @@ private:
                 data[count] = kept;
         } else {
             // The old storage is destroyed right after, so its elements move.
-            T* fresh = new T[new_capacity];
+            // Until then the array is unchanged: an element copy that runs
+            // out of memory takes only the new storage with it.
+            std::unique_ptr<T[]> fresh(new T[new_capacity]);
             if (extra)
                 fresh[count] = *extra;
             for (int32_t i = 0; i < count; ++i)
                 fresh[i] = std::move(data[i]);
             delete[] data;
-            data = fresh;
+            data = fresh.release();
         }
         capacity = new_capacity;
     }

@@ -1,6 +1,7 @@
 // From raw vertex lists to triangles and display lists, and the bounding
 // spheres the collision tests reject by.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "render/swr.h"
@@ -71,7 +72,21 @@ void MeshObjectX::compile()
 {
     if (frames.count == 0)
         return;
+    try {
+        int32_t const longest = build_triangles();
+        // The lists of the last compile are no longer drawn by anyone.
+        x3d_release_lists(*this);
+        record_lists(longest);
+    } catch (std::bad_alloc const&) {
+        // A mesh is drawn whole or not at all.
+        swr_end_list(0);
+        x3d_release_lists(*this);
+        throw;
+    }
+}
 
+int32_t MeshObjectX::build_triangles()
+{
     int32_t longest = 0;
     for (int32_t f = 0; f < frames.count; ++f) {
         MeshFrame& frame = frames[f];
@@ -95,18 +110,23 @@ void MeshObjectX::compile()
         if (needed > longest)
             longest = needed;
     }
+    return longest;
+}
 
-    // The lists of the last compile are no longer drawn by anyone.
-    x3d_release_lists(*this);
+void MeshObjectX::record_lists(int32_t longest)
+{
     list_ids.resize(frames.count);
-    list_ids.count = frames.count;
     int32_t const first = swr_gen_lists(frames.count);
+    if (first < 0)
+        throw std::bad_alloc();
+    list_ids.count = frames.count;
+    for (int32_t f = 0; f < frames.count; ++f)
+        list_ids[f] = first + f;
 
     // Sized for the longest frame, so every frame fits.
     std::vector<float> staging(static_cast<size_t>(longest) * kStagingFloats);
     for (int32_t f = 0; f < frames.count; ++f) {
         DynArray<MeshVertex> const& triangles = frames[f].triangles;
-        list_ids[f] = first + f;
         swr_begin_list(first + f);
         bool coloured = false;
         float* out = staging.data();
@@ -116,7 +136,8 @@ void MeshObjectX::compile()
             // A NaN channel counts as not white.
             coloured = coloured || !(v.r == 1.0f && v.g == 1.0f && v.b == 1.0f);
         }
-        swr_draw_vertex_array(4, triangles.count, staging.data(), 1, 1, 1, coloured ? 1 : 0, 1);
+        if (!swr_draw_vertex_array(4, triangles.count, staging.data(), 1, 1, 1, coloured ? 1 : 0, 1))
+            throw std::bad_alloc();
         swr_end_list(0);
     }
 }

@@ -137,38 +137,43 @@ void print_failure(char const* what, char const* path)
 
 }  // namespace
 
-int32_t x3d_load_zrx(MeshObject* mesh, char const* path)
+ZrxLoad x3d_read_zrx(MeshObject& mesh, char const* path)
 {
-    mesh->clear(true);
-    ZrxBytes bytes;
-    if (!bytes.open(path))
-        return 0;
+    mesh.clear(true);
     Outcome outcome = Outcome::read_error;
     try {
+        ZrxBytes bytes;
+        if (!bytes.open(path))
+            return ZrxLoad::refused;
         uint32_t magic = 0;
         if (bytes.size() >= 4)
             std::memcpy(&magic, bytes.data(), 4);
         if (bytes.size() >= 4 && magic == x3d_zrx_magic) {
-            outcome = read_binary(*mesh, Cursor {bytes.data() + 4, bytes.size() - 4});
+            outcome = read_binary(mesh, Cursor{bytes.data() + 4, bytes.size() - 4});
         } else {
             ZrxTextModel model;
             if (x3d_parse_zrx_text(&model, bytes.data(), bytes.size())) {
-                x3d_zrx_text_to_mesh(&model, mesh);
+                x3d_zrx_text_to_mesh(&model, &mesh);
                 outcome = Outcome::loaded;
             }
         }
     } catch (std::bad_alloc const&) {
-        mesh->clear(true);
+        mesh.clear(true);
         print_failure("# malloc error", path);
-        return 0;
+        return ZrxLoad::out_of_memory;
     }
     if (outcome == Outcome::loaded)
-        return 1;
+        return ZrxLoad::loaded;
     if (outcome == Outcome::wrong_version)
         std::puts("Wrong .zrx version.");
     print_failure("# read error", path);
-    mesh->clear(true);
-    return 0;
+    mesh.clear(true);
+    return ZrxLoad::refused;
+}
+
+int32_t x3d_load_zrx(MeshObject* mesh, char const* path)
+{
+    return x3d_read_zrx(*mesh, path) == ZrxLoad::loaded ? 1 : 0;
 }
 
 uint8_t x3d_zrx_normal_index(float nx, float ny, float nz)

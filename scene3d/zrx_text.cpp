@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/num_text.h"
 #include "scene3d/zrx_bytes_internal.h"
@@ -198,10 +199,14 @@ int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t siz
 int32_t x3d_read_zrx_text(ZrxTextModel* model, char const* path)
 {
     model->clear();
-    ZrxBytes bytes;
-    if (!bytes.open(path))
+    try {
+        ZrxBytes bytes;
+        if (!bytes.open(path))
+            return 0;
+        return x3d_parse_zrx_text(model, bytes.data(), bytes.size());
+    } catch (std::bad_alloc const&) {
         return 0;
-    return x3d_parse_zrx_text(model, bytes.data(), bytes.size());
+    }
 }
 
 void x3d_zrx_text_to_mesh(ZrxTextModel* model, MeshObject* mesh)
