@@ -31,6 +31,18 @@ public:
         assign(source);
         return *this;
     }
+    // Moves (when an array of arrays grows) hand the storage over instead
+    // of copying it into first_capacity new slots; grow_step and
+    // first_capacity stay each array's own.
+    DynArray(DynArray&& source) noexcept { take(source); }
+    DynArray& operator=(DynArray&& source) noexcept
+    {
+        if (&source != this) {
+            clear();
+            take(source);
+        }
+        return *this;
+    }
     ~DynArray() { clear(); }
 
     // Storage for n elements: nothing when n < capacity, else first_capacity
@@ -104,6 +116,16 @@ public:
     const T& operator[](int32_t i) const { return data[i]; }
 
 private:
+    void take(DynArray& source) noexcept
+    {
+        data = source.data;
+        count = source.count;
+        capacity = source.capacity;
+        source.data = nullptr;
+        source.count = 0;
+        source.capacity = 0;
+    }
+
     int32_t capacity_for(int32_t n) const
     {
         if (n <= first_capacity)

@@ -92,14 +92,11 @@ int32_t MeshObjectX::build_triangles()
         MeshFrame& frame = frames[f];
         DynArray<MeshVertex>& triangles = frame.triangles;
         triangles.count = 0;
-        triangles.resize(frame.raw.count / 3);
-        if (frame.raw.count == 0)
-            continue;
-        // Counted first so the list grows once, to the room that appending
-        // the vertices one by one would have left it with.
+        // Counted first so the list is made once, just as long as it stays:
+        // nothing appends to it, it is rebuilt whole by every compile.
         int32_t needed = 0;
         assemble(*this, frame.raw, [&](MeshVertex const&, MeshVertex const&, MeshVertex const&) { needed += 3; });
-        triangles.resize(needed);
+        triangles.resize_exact(needed);
         MeshVertex* out = triangles.data;
         assemble(*this, frame.raw, [&](MeshVertex const& a, MeshVertex const& b, MeshVertex const& c) {
             *out++ = a;
@@ -115,7 +112,8 @@ int32_t MeshObjectX::build_triangles()
 
 void MeshObjectX::record_lists(int32_t longest)
 {
-    list_ids.resize(frames.count);
+    list_ids.count = 0;
+    list_ids.resize_exact(frames.count);
     int32_t const first = swr_gen_lists(frames.count);
     if (first < 0)
         throw std::bad_alloc();

@@ -82,7 +82,13 @@ void Halcyon3D::begin_object(int32_t n, int32_t kind)
     try {
         x3d_resize_submeshes(slot->submeshes, 1);
         slot->submeshes.count = 1;
-        slot->submeshes[0].frames.append(MeshFrame());
+        // Frame 0, emptied above or new; an object built here has no other.
+        DynArray<MeshFrame>& frames = slot->submeshes[0].frames;
+        if (frames.capacity < 1)
+            frames.resize_exact(1);
+        frames.count = 1;
+        frames[0].raw.count = 0;
+        frames[0].triangles.count = 0;
     } catch (std::bad_alloc const&) {
         abandon_build();
         return;
@@ -156,6 +162,8 @@ void Halcyon3D::end_object()
         return;
     }
     try {
+        // The vertices are all there: the list keeps no room for more.
+        mesh.frames[0].raw.resize_exact(mesh.frames[0].raw.count);
         mesh.build_colour_list();
         if (normal_mode == 1)
             mesh.smooth_normals(true, false);

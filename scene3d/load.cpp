@@ -34,7 +34,9 @@ int32_t Halcyon3D::load_object(char const* path, int32_t n)
         return x3d_load_world(path, *slot, static_cast<uint32_t>(gfx->screen.transparent_colour));
 
     try {
-        x3d_resize_submeshes(slot->submeshes, 1);
+        // The slot holds this one mesh and nothing is added to it later:
+        // room for one.
+        slot->submeshes.resize_exact(1);
         slot->submeshes.count = 1;
         MeshObjectX& mesh = slot->submeshes[0];
         ZrxLoad const loaded = x3d_read_zrx(mesh, path);

@@ -74,9 +74,10 @@ void read_world(char const* path, Object3D& object, uint32_t key)
         return n <= room ? n : 0;
     };
 
+    // Both lists are as long as the file says and never grow later.
     int32_t const texture_count = count_of("textures");
     if (texture_count > 0) {
-        object.textures.resize(texture_count);
+        object.textures.resize_exact(texture_count);
         object.textures.count = texture_count;
     }
     char resolved[file_path_room];
@@ -91,7 +92,7 @@ void read_world(char const* path, Object3D& object, uint32_t key)
 
     int32_t const submesh_count = count_of("objects");
     if (submesh_count > 0) {
-        x3d_resize_submeshes(object.submeshes, submesh_count);
+        object.submeshes.resize_exact(submesh_count);
         object.submeshes.count = submesh_count;
     }
     for (int32_t n = 1; n <= submesh_count; ++n) {

@@ -131,8 +131,19 @@ TEST_F(SwrPipeline, GenListsGrowsTheTable)
     EXPECT_EQ(swr_gen_lists(3), first);
     EXPECT_EQ(swr_gen_lists(2), first + 3);
     EXPECT_EQ(g_swr.lists.count, 5);
+    float const triangle[] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0};
+    swr_begin_list(first + 1);
+    swr_draw_vertex_array(4, 3, triangle, 0, 0, 0, 0, 0);
+    swr_end_list(0);
+    BatchVertex const* recorded = swr_list(first + 1)->vertices.data;
     EXPECT_EQ(swr_gen_lists(600), first + 5);
     EXPECT_EQ(g_swr.lists.capacity, 128 * (605 / 128 + 1));
+    // Growing the table moves each list as it stands: the recorded one keeps
+    // its storage, the empty ones get none.
+    EXPECT_EQ(swr_list(first + 1)->vertices.data, recorded);
+    EXPECT_EQ(swr_list(first + 1)->vertices.count, 3);
+    EXPECT_EQ(swr_list(first + 2)->vertices.capacity, 0);
+    EXPECT_EQ(swr_list(first + 600)->indices.capacity, 0);
 }
 
 std::vector<int32_t> recorded_indices(int32_t mode, int32_t count)

@@ -1,6 +1,7 @@
 // Objects that do not fit in memory: world files, ZRX files (binary and
 // text) and objects built vertex by vertex, each run in a child whose
-// address space is limited to a little more than the test already holds.
+// address space is limited to a little more than the test already holds
+// (the heap's free memory taken up first).
 // The limits step through a range, so memory runs out at every stage in
 // turn (reading, triangles, the display list's batch and its copy, the
 // sub-mesh table). Each time the load answers 0 or the build is dropped, the
@@ -117,7 +118,10 @@ protected:
         rlim_t const base = address_space_in_use();
         EXPECT_GT(base, 0u);
         for (int kb = from; kb <= to; kb += step) {
-            LimitedRun const run = run_with_address_space_limit(base + (rlim_t(kb) << 10), body);
+            LimitedRun const run = run_with_address_space_limit(base + (rlim_t(kb) << 10), [&body] {
+                take_up_free_heap();
+                return body();
+            });
             if (!run.limited)
                 return {};
             EXPECT_TRUE(run.exited) << "+" << kb << " KB: " << run.output;
@@ -160,7 +164,7 @@ TEST_F(OutOfMemory, ZrxFilesLargerThanMemoryLeaveTheirSlotEmpty)
     std::string const text = dir.file("big.txt");
     write_file(text, text_file(5000));
     for (std::string const& path : {binary, text}) {
-        std::vector<std::string> const outputs = run_under_limits(512, 6144, 512, [&] {
+        std::vector<std::string> const outputs = run_under_limits(1024, 6144, 512, [&] {
             if (scene->load_object(path.c_str(), 3) == 1)
                 return swr_list(scene->objects[3].submeshes[0].list_ids[0]) ? 0 : 1;
             return goes_on(*scene, 3);
@@ -176,12 +180,12 @@ TEST_F(OutOfMemory, ZrxFilesLargerThanMemoryLeaveTheirSlotEmpty)
 
 TEST_F(OutOfMemory, AnObjectBuiltLargerThanMemoryIsDroppedWhereverItRunsOut)
 {
-    // 15,000 vertices of separate triangles: the raw list, then the colour
+    // 30,000 vertices of separate triangles: the raw list, then the colour
     // list, the welded normals, the triangles and the display list each
-    // need about 1 MB.
-    std::vector<std::string> const outputs = run_under_limits(512, 8192, 512, [&] {
+    // need one or two MB.
+    std::vector<std::string> const outputs = run_under_limits(768, 12288, 768, [&] {
         scene->begin_object(3, 0);
-        for (int i = 0; i < 15000; ++i)
+        for (int i = 0; i < 30000; ++i)
             scene->add_vertex(static_cast<float>(i / 2), static_cast<float>(i % 2), static_cast<float>(i % 3), 0, 0,
                               0x00FF00);
         bool const dropped_early = scene->building_object == -1;

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <string>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +42,22 @@ inline rlim_t address_space_in_use()
         pages = 0;
     std::fclose(statm);
     return rlim_t{pages} * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Takes up the free memory the heap already holds (left by earlier tests of
+// the same process), so that what a child allocates afterwards needs new
+// address space, which its limit counts. The blocks stay taken; the child
+// ends with _exit.
+inline void take_up_free_heap()
+{
+    // Below the size from which the allocator maps blocks of their own.
+    for (size_t size = 32768; size >= 64; size /= 2) {
+        while (mallinfo2().fordblks >= size) {
+            size_t const before = mallinfo2().fordblks;
+            if (!std::malloc(size - 2 * sizeof(size_t)) || mallinfo2().fordblks >= before)
+                break;
+        }
+    }
 }
 
 struct LimitedRun {
