@@ -5,10 +5,10 @@
 # with the graphics context of the program (sorvel_context).
 sorvel_add_bench(bench_scene3d_build
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_build.cpp
-  LIBS sorvel_scene3d sorvel_platform_host)
+  LIBS sorvel_scene3d sorvel_wiz_platform)
 sorvel_add_bench(bench_scene3d_draw
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_draw.cpp
-  LIBS sorvel_scene3d sorvel_platform_host)
+  LIBS sorvel_scene3d sorvel_wiz_platform)
 
 # Loading a ZRX file of 100,000 triangles (again and again, and once in a
 # fresh process: time, page faults, fresh bytes per byte of file), a world
@@ -16,4 +16,4 @@ sorvel_add_bench(bench_scene3d_draw
 # second against 1,000 and 100,000 triangles.
 sorvel_add_bench(bench_scene3d_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_files.cpp
-  LIBS sorvel_scene3d sorvel_platform_host)
+  LIBS sorvel_scene3d sorvel_wiz_platform)

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "app/file_mem.h"
+#include "files/file_mem.h"
 #include "render/swr.h"
 #include "scene3d/mesh.h"
 #include "scene3d/zrx.h"

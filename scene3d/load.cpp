@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/file_stream.h"
-#include "gfx2d/graphics_context.h"
+#include "files/file_stream.h"
+#include "gfx2d/context/graphics_context.h"
 #include "scene3d/halcyon3d.h"
 #include "scene3d/world.h"
 #include "scene3d/zrx.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 
 class ZrxSource {
 public:

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/file_mem.h"
+#include "files/file_mem.h"
 #include "render/display_list.h"
 #include "render/swr.h"
 #include "scene3d/zrx.h"
