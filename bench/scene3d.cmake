@@ -10,8 +10,10 @@ sorvel_add_bench(bench_scene3d_draw
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_draw.cpp
   LIBS sorvel_scene3d sorvel_wiz_platform)
 
-# Loading a 100,000-vertex ZRX file, and collision queries per second against
-# 1,000 and 100,000 triangles.
+# Loading a ZRX file of 100,000 triangles (again and again, and once in a
+# fresh process: time, page faults, fresh bytes per byte of file), a world
+# of 1,000 small objects (heap per object, peak), and collision queries per
+# second against 1,000 and 100,000 triangles.
 sorvel_add_bench(bench_scene3d_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_files.cpp
   LIBS sorvel_scene3d sorvel_wiz_platform)

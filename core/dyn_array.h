@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -33,6 +34,18 @@ public:
         assign(source);
         return *this;
     }
+    // Moves (when an array of arrays grows) hand the storage over instead
+    // of copying it into first_capacity new slots; grow_step and
+    // first_capacity stay each array's own.
+    DynArray(DynArray&& source) noexcept { take(source); }
+    DynArray& operator=(DynArray&& source) noexcept
+    {
+        if (&source != this) {
+            clear();
+            take(source);
+        }
+        return *this;
+    }
     ~DynArray() { clear(); }
 
     // Storage for n elements: nothing when n < capacity, else first_capacity
@@ -43,6 +56,22 @@ public:
         if (n < capacity)
             return;
         reallocate(capacity_for(n), nullptr);
+    }
+
+    // Storage for exactly n elements, outside the growth rule: for owners
+    // that know how long a list stays. n below `count` counts as `count`;
+    // 0 frees the storage.
+    void resize_exact(int32_t n)
+    {
+        if (n < count)
+            n = count;
+        if (n == capacity)
+            return;
+        if (n == 0) {
+            clear();
+            return;
+        }
+        reallocate(n, nullptr);
     }
 
     // A copy of x at index `count`; x may be an element of this array.
@@ -98,6 +127,16 @@ public:
     }
 
 private:
+    void take(DynArray& source) noexcept
+    {
+        data = source.data;
+        count = source.count;
+        capacity = source.capacity;
+        source.data = nullptr;
+        source.count = 0;
+        source.capacity = 0;
+    }
+
     int32_t capacity_for(int32_t n) const
     {
         if (n <= first_capacity)
@@ -136,13 +175,15 @@ private:
                 data[count] = kept;
         } else {
             // The old storage is destroyed right after, so its elements move.
-            T* fresh = new T[new_capacity];
+            // Until then the array is unchanged: an element copy that runs
+            // out of memory takes only the new storage with it.
+            std::unique_ptr<T[]> fresh(new T[new_capacity]);
             if (extra)
                 fresh[count] = *extra;
             for (int32_t i = 0; i < count; ++i)
                 fresh[i] = std::move(data[i]);
             delete[] data;
-            data = fresh;
+            data = fresh.release();
         }
         capacity = new_capacity;
     }

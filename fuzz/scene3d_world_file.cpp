@@ -57,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     }
     Object3D object;
     int32_t const result = x3d_load_world(world.c_str(), object, 0x8000FF);
-    if (result != 1 || object.in_use != 1 || object.multi_mesh != 1 || object.submeshes.count > static_cast<int32_t>(size + 4))
+    // A world that runs out of memory or list names leaves the slot empty.
+    bool const whole = result == 1 && object.in_use == 1 && object.multi_mesh == 1
+        && object.submeshes.count <= static_cast<int32_t>(size + 4);
+    bool const dropped = result == 0 && object.in_use == 0 && object.submeshes.count == 0;
+    if (!whole && !dropped)
         std::abort();
     object.clear();
     swr_init_target(nullptr, nullptr, 0, 0);

@@ -3,6 +3,7 @@
 // compile and get its bounds without reading outside its lists.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "files/file_mem.h"
@@ -24,10 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     file_mem_make_name(name, static_cast<int32_t>(size + 4), handle);
     MeshObjectX mesh;
     if (x3d_load_zrx(&mesh, name)) {
-        mesh.compile();
-        mesh.compute_bounds();
+        try {
+            mesh.compile();
+            mesh.compute_bounds();
+        } catch (std::bad_alloc const&) {
+            // Out of list names or memory: the mesh is left without lists.
+            if (mesh.list_ids.count != 0)
+                std::abort();
+        }
         x3d_release_lists(mesh);
-        // Names are never reused: a fresh list table keeps the runs bounded.
+        // A fresh list table keeps the memory of the runs bounded.
         swr_init_target(nullptr, nullptr, 0, 0);
     } else if (mesh.frames.count || mesh.colours.count) {
         std::abort();

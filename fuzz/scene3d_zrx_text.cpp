@@ -3,6 +3,7 @@
 // compile.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "render/swr.h"
@@ -20,10 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         return 0;
     MeshObjectX mesh;
     x3d_zrx_text_to_mesh(&model, &mesh);
-    mesh.compile();
-    mesh.compute_bounds();
+    try {
+        mesh.compile();
+        mesh.compute_bounds();
+    } catch (std::bad_alloc const&) {
+        // Out of list names or memory: the mesh is left without lists.
+        if (mesh.list_ids.count != 0)
+            std::abort();
+    }
     x3d_release_lists(mesh);
-    // Names are never reused: a fresh list table keeps the runs bounded.
+    // A fresh list table keeps the memory of the runs bounded.
     swr_init_target(nullptr, nullptr, 0, 0);
     return 0;
 }

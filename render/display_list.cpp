@@ -4,6 +4,9 @@
 // the geometry stage.
 #include "render/display_list.h"
 
+#include <algorithm>
+#include <new>
+
 #include "render/fixed.h"
 #include "render/matrix.h"
 #include "render/shaders/shader_variant.h"
@@ -51,10 +54,32 @@ void add_triangles_for(DisplayList& batch, int32_t mode, int32_t i)
     batch.indices.count += 3;
 }
 
-// Null for a number the table never handed out.
+// A recorded list holds just its own array: the room a larger array once
+// gave the batch stays with the batch.
+template <typename T> void copy_exactly(DynArray<T>& to, DynArray<T> const& from)
+{
+    to.count = 0;
+    to.resize_exact(from.count);
+    std::copy(from.data, from.data + from.count, to.data);
+    to.count = from.count;
+}
+
+// What a vertex array that does not fit in memory leaves: no list content.
+int32_t empty_on_failure(DisplayList* list)
+{
+    if (list) {
+        list->vertices.count = 0;
+        list->indices.count = 0;
+    }
+    return 0;
+}
+
+// Null for a name the table does not hold: one never handed out, or one
+// from before the target was last bound.
 DisplayList* list_numbered(int32_t n)
 {
-    return n >= 0 && n < g_swr.lists.count ? &g_swr.lists[n] : nullptr;
+    int64_t const index = int64_t{n} - g_swr.list_base;
+    return index >= 0 && index < g_swr.lists.count ? &g_swr.lists[static_cast<int32_t>(index)] : nullptr;
 }
 
 }  // namespace
@@ -63,11 +88,25 @@ int32_t swr_gen_lists(int32_t n)
 {
     DynArray<DisplayList>& lists = g_swr.lists;
     int32_t const first = lists.count;
-    int32_t const wanted = wrap_add(first, n);
+    int64_t const wanted = int64_t{first} + n;
+    // Names are never reused, so after 2^31 of them there are none left.
+    if (wanted > INT32_MAX - int64_t{g_swr.list_base})
+        return -1;
     // The entries beyond the count are taken as they stand.
-    lists.resize(wanted);
-    lists.count = wanted < 0 ? first : wanted;
-    return first;
+    if (wanted >= 0) {
+        try {
+            lists.resize(static_cast<int32_t>(wanted));
+        } catch (std::bad_alloc const&) {
+            return -1;
+        }
+        lists.count = static_cast<int32_t>(wanted);
+    }
+    return g_swr.list_base + first;
+}
+
+DisplayList const* swr_list(int32_t name)
+{
+    return list_numbered(name);
 }
 
 int32_t swr_begin_list(int32_t n)
@@ -105,16 +144,24 @@ void swr_release_lists(int32_t first, int32_t count)
     }
 }
 
-void swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
-                           int32_t has_uv, int32_t has_colour, int32_t colour_present)
+int32_t swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
+                              int32_t has_uv, int32_t has_colour, int32_t colour_present)
 {
     DisplayList& batch = immediate_batch();
+    DisplayList* list = g_swr.current_list == -1 ? nullptr : list_numbered(g_swr.current_list);
     if (count < 0 || count > INT32_MAX / 3)
         count = 0;
     // At most one triangle per vertex; both arrays grow by the table rule.
-    batch.indices.resize(3 * count);
     batch.indices.count = 0;
-    batch.vertices.resize(count);
+    batch.vertices.count = 0;
+    try {
+        batch.indices.resize(3 * count);
+        batch.vertices.resize(count);
+    } catch (std::bad_alloc const&) {
+        // Too large to hold: nothing is drawn, and a list being recorded is
+        // left empty rather than holding an older array.
+        return empty_on_failure(list);
+    }
     batch.vertices.count = count;
     batch.has_normals = has_normals;
     batch.has_colour = has_colour;
@@ -154,17 +201,21 @@ void swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32
 
     if (g_swr.current_list == -1) {
         swr_draw_list(&batch);
-        return;
+        return 1;
     }
     // Recording replaces what the list held, also a second array in one list.
-    DisplayList* list = list_numbered(g_swr.current_list);
     if (!list)
-        return;
-    list->vertices = batch.vertices;
-    list->indices = batch.indices;
+        return 1;
+    try {
+        copy_exactly(list->vertices, batch.vertices);
+        copy_exactly(list->indices, batch.indices);
+    } catch (std::bad_alloc const&) {
+        return empty_on_failure(list);
+    }
     list->has_uv = batch.has_uv;
     list->has_colour = batch.has_colour;
     list->has_normals = batch.has_normals;
+    return 1;
 }
 
 void swr_draw_list(const DisplayList* list)

@@ -1,7 +1,8 @@
 // The commands of the fixed-point software pipeline that the rest of the
 // runtime calls: buffers and target binding, texture and key, depth test,
 // culling, viewport, the matrix stack and projections, display lists and
-// float vertex arrays. All run on the main thread; none reports failure.
+// float vertex arrays. All run on the main thread; only the display lists
+// report that memory ran out.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +52,13 @@ void swr_perspective(float fovy_degrees, float aspect, float n, float f);
 void swr_look_at(float ex, float ey, float ez, float cx, float cy, float cz,
                  float ux, float uy, float uz);
 
-// Display lists: numbers are indices into the list table and are not checked.
+// Display lists. Names count up from 0 and are never reused, also not
+// across target bindings; a name the table does not hold (never handed out,
+// or from before the last swr_init_target) records, draws and frees nothing.
+// swr_gen_lists answers -1 when no names are left or the table cannot grow.
 int32_t swr_gen_lists(int32_t n);
+// The list a name stands for; null for a name the table does not hold.
+DisplayList const* swr_list(int32_t name);
 int32_t swr_begin_list(int32_t n);
 int32_t swr_end_list(int32_t value);
 void swr_call_lists(int32_t first, int32_t count);
@@ -63,7 +69,8 @@ void swr_draw_list(const DisplayList* list);
 
 // Converts count vertices of float data to 16.16 and draws them at once, or
 // records them into the list being recorded. Per vertex: x, y, [z], [nx, ny,
-// [nz]], u, v, [r, g, b, a]. Modes: 4 triangles, 5 strip, 6 fan.
-void swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z,
-                           int32_t has_normals, int32_t has_uv, int32_t has_colour,
-                           int32_t colour_present);
+// [nz]], u, v, [r, g, b, a]. Modes: 4 triangles, 5 strip, 6 fan. 0 when the
+// array does not fit in memory: nothing is drawn, and the list being
+// recorded is left empty; else 1.
+int32_t swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
+                              int32_t has_uv, int32_t has_colour, int32_t colour_present);

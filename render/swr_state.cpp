@@ -67,10 +67,12 @@ void swr_init_target(uint16_t* colour, int16_t* depth, int32_t pitch, int32_t he
     g_swr.colour_buffer = colour;
     g_swr.pitch = pitch;
     g_swr.depth_test = 0;
-    // Destroys every list, the last first, each its indices before its vertices.
+    // Destroys every list, the last first, each its indices before its
+    // vertices. Numbering goes on after their names: a mesh compiled before
+    // keeps names that are no longer in the table and so draw nothing.
+    g_swr.list_base += g_swr.lists.count;
     g_swr.lists.clear();
     g_swr.rasterizer.perspective = 0;
-    g_swr.lists.count = 0;
 
     // The clip rectangle never reaches outside the new buffers.
     g_swr.target_width = colour && depth ? std::max(pitch, 0) : 0;

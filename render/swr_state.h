@@ -26,7 +26,11 @@ struct SwrState {
     int32_t depth_test = 0;
     int32_t level = 0;  // top of the modelview stack
     int32_t current_list = 0;
+    // The list named n is lists[n - list_base]. Binding a target destroys
+    // every list and moves the base past their names, so a name handed out
+    // before never stands for a later list.
     DynArray<DisplayList> lists;
+    int32_t list_base = 0;
     const uint16_t* texture = nullptr;  // RGB565, row after row
     uint16_t texture_key = 0;
     uint8_t key_enabled = 0;

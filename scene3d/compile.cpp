@@ -1,6 +1,7 @@
 // From raw vertex lists to triangles and display lists, and the bounding
 // spheres the collision tests reject by.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "render/swr.h"
@@ -71,20 +72,31 @@ void MeshObjectX::compile()
 {
     if (frames.count == 0)
         return;
+    try {
+        int32_t const longest = build_triangles();
+        // The lists of the last compile are no longer drawn by anyone.
+        x3d_release_lists(*this);
+        record_lists(longest);
+    } catch (std::bad_alloc const&) {
+        // A mesh is drawn whole or not at all.
+        swr_end_list(0);
+        x3d_release_lists(*this);
+        throw;
+    }
+}
 
+int32_t MeshObjectX::build_triangles()
+{
     int32_t longest = 0;
     for (int32_t f = 0; f < frames.count; ++f) {
         MeshFrame& frame = frames[f];
         DynArray<MeshVertex>& triangles = frame.triangles;
         triangles.count = 0;
-        triangles.resize(frame.raw.count / 3);
-        if (frame.raw.count == 0)
-            continue;
-        // Counted first so the list grows once, to the room that appending
-        // the vertices one by one would have left it with.
+        // Counted first so the list is made once, just as long as it stays:
+        // nothing appends to it, it is rebuilt whole by every compile.
         int32_t needed = 0;
         assemble(*this, frame.raw, [&](MeshVertex const&, MeshVertex const&, MeshVertex const&) { needed += 3; });
-        triangles.resize(needed);
+        triangles.resize_exact(needed);
         MeshVertex* out = triangles.data;
         assemble(*this, frame.raw, [&](MeshVertex const& a, MeshVertex const& b, MeshVertex const& c) {
             *out++ = a;
@@ -95,18 +107,24 @@ void MeshObjectX::compile()
         if (needed > longest)
             longest = needed;
     }
+    return longest;
+}
 
-    // The lists of the last compile are no longer drawn by anyone.
-    x3d_release_lists(*this);
-    list_ids.resize(frames.count);
-    list_ids.count = frames.count;
+void MeshObjectX::record_lists(int32_t longest)
+{
+    list_ids.count = 0;
+    list_ids.resize_exact(frames.count);
     int32_t const first = swr_gen_lists(frames.count);
+    if (first < 0)
+        throw std::bad_alloc();
+    list_ids.count = frames.count;
+    for (int32_t f = 0; f < frames.count; ++f)
+        list_ids[f] = first + f;
 
     // Sized for the longest frame, so every frame fits.
     std::vector<float> staging(static_cast<size_t>(longest) * kStagingFloats);
     for (int32_t f = 0; f < frames.count; ++f) {
         DynArray<MeshVertex> const& triangles = frames[f].triangles;
-        list_ids[f] = first + f;
         swr_begin_list(first + f);
         bool coloured = false;
         float* out = staging.data();
@@ -116,7 +134,8 @@ void MeshObjectX::compile()
             // A NaN channel counts as not white.
             coloured = coloured || !(v.r == 1.0f && v.g == 1.0f && v.b == 1.0f);
         }
-        swr_draw_vertex_array(4, triangles.count, staging.data(), 1, 1, 1, coloured ? 1 : 0, 1);
+        if (!swr_draw_vertex_array(4, triangles.count, staging.data(), 1, 1, 1, coloured ? 1 : 0, 1))
+            throw std::bad_alloc();
         swr_end_list(0);
     }
 }

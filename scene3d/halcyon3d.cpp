@@ -2,6 +2,8 @@
 // building of objects vertex by vertex.
 #include "scene3d/halcyon3d.h"
 
+#include <new>
+
 #include "gfx2d/render_target.h"
 #include "render/config.h"
 #include "render/swr.h"
@@ -76,10 +78,21 @@ void Halcyon3D::begin_object(int32_t n, int32_t kind)
     slot->in_use = 0;
     slot->textures.count = 0;
     slot->multi_mesh = 0;
-    x3d_resize_submeshes(slot->submeshes, 1);
     building_object = n;
-    slot->submeshes.count = 1;
-    slot->submeshes[0].frames.append(MeshFrame());
+    try {
+        x3d_resize_submeshes(slot->submeshes, 1);
+        slot->submeshes.count = 1;
+        // Frame 0, emptied above or new; an object built here has no other.
+        DynArray<MeshFrame>& frames = slot->submeshes[0].frames;
+        if (frames.capacity < 1)
+            frames.resize_exact(1);
+        frames.count = 1;
+        frames[0].raw.count = 0;
+        frames[0].triangles.count = 0;
+    } catch (std::bad_alloc const&) {
+        abandon_build();
+        return;
+    }
     add_strip_break(kind);
 }
 
@@ -94,6 +107,26 @@ MeshFrame* Halcyon3D::building_frame()
     return &slot.submeshes[0].frames[0];
 }
 
+void Halcyon3D::abandon_build()
+{
+    // An object that does not fit leaves its slot empty and the memory
+    // free; what the program sends for it until the next begin is dropped.
+    objects[building_object].clear();
+    building_object = -1;
+}
+
+void Halcyon3D::append_to_build(MeshVertex const& vertex)
+{
+    MeshFrame* frame = building_frame();
+    if (!frame)
+        return;
+    try {
+        x3d_append_doubling(frame->raw, vertex);
+    } catch (std::bad_alloc const&) {
+        abandon_build();
+    }
+}
+
 void Halcyon3D::add_vertex(float x, float y, float z, float u, float v, uint32_t colour)
 {
     if (building_object == -1)
@@ -102,8 +135,7 @@ void Halcyon3D::add_vertex(float x, float y, float z, float u, float v, uint32_t
     vertex.x = x, vertex.y = y, vertex.z = z;
     vertex.u = u;
     vertex.v = -v;
-    if (MeshFrame* frame = building_frame())
-        x3d_append_doubling(frame->raw, vertex);
+    append_to_build(vertex);
 }
 
 void Halcyon3D::add_strip_break(int32_t kind)
@@ -111,8 +143,7 @@ void Halcyon3D::add_strip_break(int32_t kind)
     if (building_object == -1)
         return;
     uint32_t const marker = kind == 0 ? x3d_marker_separate : kind == 2 ? x3d_marker_fan : x3d_marker_strip;
-    if (MeshFrame* frame = building_frame())
-        x3d_append_doubling(frame->raw, x3d_vertex_of_colour(marker));
+    append_to_build(x3d_vertex_of_colour(marker));
 }
 
 void Halcyon3D::end_object()
@@ -130,11 +161,17 @@ void Halcyon3D::end_object()
         mesh.clear(false);
         return;
     }
-    mesh.build_colour_list();
-    if (normal_mode == 1)
-        mesh.smooth_normals(true, false);
-    else if (normal_mode == 2)
-        mesh.smooth_normals(true, true);
-    mesh.compile();
-    mesh.compute_bounds();
+    try {
+        // The vertices are all there: the list keeps no room for more.
+        mesh.frames[0].raw.resize_exact(mesh.frames[0].raw.count);
+        mesh.build_colour_list();
+        if (normal_mode == 1)
+            mesh.smooth_normals(true, false);
+        else if (normal_mode == 2)
+            mesh.smooth_normals(true, true);
+        mesh.compile();
+        mesh.compute_bounds();
+    } catch (std::bad_alloc const&) {
+        slot.clear();
+    }
 }

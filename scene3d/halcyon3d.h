@@ -73,7 +73,9 @@ public:
     void draw_debug_box(float const*, float const*, float const*, float const*, uint32_t, float) {}
 
     // Objects built vertex by vertex: begin, vertices and strip breaks, end.
-    // Kind 0 starts separate triangles, 2 a fan, anything else a strip.
+    // Kind 0 starts separate triangles, 2 a fan, anything else a strip. An
+    // object that does not fit in memory, at any step, leaves its slot
+    // empty (not in use) and the build ended.
     void begin_object(int32_t n, int32_t kind);
     void add_vertex(float x, float y, float z, float u, float v, uint32_t colour);
     void add_strip_break(int32_t kind);
@@ -82,8 +84,9 @@ public:
     MeshFrame* building_frame();
 
     // Fills slot n from a ZRX or world file (or memory block); 1 when the
-    // slot then holds the object. Saving writes sub-mesh 0 as binary ZRX
-    // and answers 1 whatever the writer did.
+    // slot then holds the object. A file that does not fit in memory leaves
+    // the slot empty, after "# malloc error" and the path. Saving writes
+    // sub-mesh 0 as binary ZRX and answers 1 whatever the writer did.
     int32_t load_object(char const* path, int32_t n);
     int32_t save_object(char const* path, int32_t n);
 
@@ -147,6 +150,10 @@ public:
     int32_t normal_mode = 2;  // 1 smooth, 2 smooth and welded, else none
     // The slot being built vertex by vertex, -1 for none.
     int32_t building_object = -1;
+
+private:
+    void append_to_build(MeshVertex const& vertex);
+    void abandon_build();
 };
 
 // The scene object's global: created by app_init, never freed.

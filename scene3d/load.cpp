@@ -1,7 +1,9 @@
 // Filling an object slot from a file or memory block (a world file by its
 // first four bytes ";ZRW", else a ZRX file into one sub-mesh), and saving a
 // slot's first sub-mesh as a binary ZRX file.
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "files/file_stream.h"
 #include "gfx2d/context/graphics_context.h"
@@ -31,16 +33,30 @@ int32_t Halcyon3D::load_object(char const* path, int32_t n)
     if (whole_head && std::memcmp(head, ";ZRW", 4) == 0)
         return x3d_load_world(path, *slot, static_cast<uint32_t>(gfx->screen.transparent_colour));
 
-    x3d_resize_submeshes(slot->submeshes, 1);
-    slot->submeshes.count = 1;
-    MeshObjectX& mesh = slot->submeshes[0];
-    if (!x3d_load_zrx(&mesh, path) || mesh.frames.count == 0 || mesh.frames[0].raw.count == 0)
+    try {
+        // The slot holds this one mesh and nothing is added to it later:
+        // room for one.
+        slot->submeshes.resize_exact(1);
+        slot->submeshes.count = 1;
+        MeshObjectX& mesh = slot->submeshes[0];
+        ZrxLoad const loaded = x3d_read_zrx(mesh, path);
+        if (loaded == ZrxLoad::out_of_memory) {
+            slot->clear();
+            return 0;
+        }
+        if (loaded != ZrxLoad::loaded || mesh.frames.count == 0 || mesh.frames[0].raw.count == 0)
+            return 0;
+        slot->multi_mesh = 0;
+        slot->in_use = 1;
+        mesh.compile();
+        mesh.compute_bounds();
+        return 1;
+    } catch (std::bad_alloc const&) {
+        // What does not fit leaves nothing behind, so the program goes on.
+        slot->clear();
+        std::printf("# malloc error\n%s\n", path);
         return 0;
-    slot->multi_mesh = 0;
-    slot->in_use = 1;
-    mesh.compile();
-    mesh.compute_bounds();
-    return 1;
+    }
 }
 
 int32_t Halcyon3D::save_object(char const* path, int32_t n)

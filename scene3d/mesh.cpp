@@ -164,6 +164,7 @@ void MeshObject::build_colour_list()
             raw[i].colour_index = static_cast<uint8_t>(at);
         }
     }
+    colours.resize_exact(colours.count);
 }
 
 void x3d_resize_frames(DynArray<MeshFrame>& frames, int32_t n)

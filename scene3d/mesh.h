@@ -110,11 +110,17 @@ public:
     MeshObjectX& operator=(MeshObjectX&& source) noexcept;
 
     // Rebuilds every frame's triangle list from its raw list and records one
-    // display list per frame under new names.
+    // display list per frame under new names. When memory or list names run
+    // out it throws std::bad_alloc and the mesh is left without lists.
     void compile() override;
     // Every frame's bounding sphere: centred on the mean of its triangle
     // vertices, reaching the farthest of them.
     void compute_bounds();
+
+private:
+    // Every frame's triangles; the length of the longest frame.
+    int32_t build_triangles();
+    void record_lists(int32_t longest);
 };
 
 // Room for n frames or sub-meshes by the growth rule; the count stays.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "files/file_pack.h"
 #include "files/file_stream.h"
@@ -55,7 +56,65 @@ int32_t lowered(int32_t texture_number)
     return texture_number > 0 ? texture_number - 1 : texture_number;
 }
 
-}  // namespace
+// Fills the slot; throws std::bad_alloc when the world does not fit.
+void read_world(char const* path, Object3D& object, uint32_t key)
+{
+    IniFile ini;
+    RtString const name(path);
+    ini.load(name);
+    // The INI reader keeps no path of a file that did not fit.
+    if (ini.path.length == 0 && name.length > 0)
+        throw std::bad_alloc();
+    // A file of n bytes cannot list more than n entries: a count beyond
+    // that loads nothing, like a missing one, instead of reserving room
+    // for it.
+    int32_t const room = size_of(path);
+    auto count_of = [&](char const* section) {
+        int32_t const n = number(ini, section, "count");
+        return n <= room ? n : 0;
+    };
+
+    // Both lists are as long as the file says and never grow later.
+    int32_t const texture_count = count_of("textures");
+    if (texture_count > 0) {
+        object.textures.resize_exact(texture_count);
+        object.textures.count = texture_count;
+    }
+    char resolved[file_path_room];
+    char key_name[16];
+    for (int32_t k = 1; k <= texture_count; ++k) {
+        std::snprintf(key_name, sizeof key_name, "%d", k);
+        resolve_listed(path, text(ini, "textures", key_name), resolved);
+        // Decoded and converted as a texture would be; nothing binds it yet.
+        Image texture;
+        texture.load_file(resolved, static_cast<int32_t>(key), nullptr);
+    }
+
+    int32_t const submesh_count = count_of("objects");
+    if (submesh_count > 0) {
+        object.submeshes.resize_exact(submesh_count);
+        object.submeshes.count = submesh_count;
+    }
+    for (int32_t n = 1; n <= submesh_count; ++n) {
+        MeshObjectX& mesh = object.submeshes[n - 1];
+        std::snprintf(key_name, sizeof key_name, "%d", n);
+        resolve_listed(path, text(ini, "objects", key_name), resolved);
+        // Read whole before the next name is resolved: a memory block lives
+        // only until then. A file that cannot be read leaves its sub-mesh
+        // empty and the others load; one that does not fit ends the world.
+        if (x3d_read_zrx(mesh, resolved) == ZrxLoad::out_of_memory)
+            throw std::bad_alloc();
+        std::snprintf(key_name, sizeof key_name, "%dta", n);
+        mesh.ta = lowered(number(ini, "objects", key_name));
+        std::snprintf(key_name, sizeof key_name, "%dtb", n);
+        mesh.tb = lowered(number(ini, "objects", key_name));
+        mesh.compile();
+        mesh.compute_bounds();
+    }
+    ini.save();
+}
+
+} // namespace
 
 bool x3d_world_join(char const* world_path, char const* name, char* out)
 {
@@ -93,51 +152,13 @@ int32_t x3d_load_world(char const* path, Object3D& object, uint32_t key)
 {
     object.in_use = 1;
     object.multi_mesh = 1;
-    IniFile ini;
-    ini.load(RtString(path));
-    // A file of n bytes cannot list more than n entries: a count beyond
-    // that loads nothing, like a missing one, instead of reserving room
-    // for it.
-    int32_t const room = size_of(path);
-    auto count_of = [&](char const* section) {
-        int32_t const n = number(ini, section, "count");
-        return n <= room ? n : 0;
-    };
-
-    int32_t const texture_count = count_of("textures");
-    if (texture_count > 0) {
-        object.textures.resize(texture_count);
-        object.textures.count = texture_count;
+    try {
+        read_world(path, object, key);
+    } catch (std::bad_alloc const&) {
+        // Nothing of a world that does not fit is kept, so the program goes on.
+        object.clear();
+        std::printf("# malloc error\n%s\n", path);
+        return 0;
     }
-    char resolved[file_path_room];
-    char key_name[16];
-    for (int32_t k = 1; k <= texture_count; ++k) {
-        std::snprintf(key_name, sizeof key_name, "%d", k);
-        resolve_listed(path, text(ini, "textures", key_name), resolved);
-        // Decoded and converted as a texture would be; nothing binds it yet.
-        Image texture;
-        texture.load_file(resolved, static_cast<int32_t>(key), nullptr);
-    }
-
-    int32_t const submesh_count = count_of("objects");
-    if (submesh_count > 0) {
-        x3d_resize_submeshes(object.submeshes, submesh_count);
-        object.submeshes.count = submesh_count;
-    }
-    for (int32_t n = 1; n <= submesh_count; ++n) {
-        MeshObjectX& mesh = object.submeshes[n - 1];
-        std::snprintf(key_name, sizeof key_name, "%d", n);
-        resolve_listed(path, text(ini, "objects", key_name), resolved);
-        // Read whole before the next name is resolved: a memory block lives
-        // only until then.
-        x3d_load_zrx(&mesh, resolved);
-        std::snprintf(key_name, sizeof key_name, "%dta", n);
-        mesh.ta = lowered(number(ini, "objects", key_name));
-        std::snprintf(key_name, sizeof key_name, "%dtb", n);
-        mesh.tb = lowered(number(ini, "objects", key_name));
-        mesh.compile();
-        mesh.compute_bounds();
-    }
-    ini.save();
     return 1;
 }

@@ -6,8 +6,10 @@
 
 struct Object3D;
 
-// Fills the (emptied) slot from the world file at path; always 1. key is the
-// transparent colour handed to the texture readers.
+// Fills the (emptied) slot from the world file at path: 1, also when files
+// it lists are missing or refused. A world that does not fit in memory
+// leaves the slot emptied and gives 0, after "# malloc error" and the path.
+// key is the transparent colour handed to the texture readers.
 int32_t x3d_load_world(char const* path, Object3D& object, uint32_t key);
 
 // The name a world file lists, joined to the world's folder, into out

@@ -14,6 +14,10 @@ constexpr uint32_t x3d_zrx_magic = 0x00C6B317;
 
 // 1 when the mesh was loaded from either form, else 0 (mesh empty).
 int32_t x3d_load_zrx(MeshObject* mesh, char const* path);
+// The same load, telling a refused file from one that does not fit in
+// memory (after "# malloc error" and the path).
+enum class ZrxLoad { loaded, refused, out_of_memory };
+ZrxLoad x3d_read_zrx(MeshObject& mesh, char const* path);
 // Writes the binary form, version 2.0; 1 when the file was written. Memory
 // names and meshes without frames give 0 and touch no file.
 int32_t x3d_save_zrx(MeshObject* mesh, char const* path);
@@ -47,7 +51,8 @@ struct ZrxTextModel {
 };
 
 // 1 when the text at path parsed into the model with every index in range,
-// else 0; the model may hold part of the data then.
+// else 0 (also when it does not fit in memory); the model may hold part of
+// the data then.
 int32_t x3d_read_zrx_text(ZrxTextModel* model, char const* path);
 // The same over bytes already in memory.
 int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t size);

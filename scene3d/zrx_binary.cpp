@@ -2,7 +2,10 @@
 // table, then the frames, each a count and its vertex entries (14 bytes in
 // version 2.0; offset, scale and 5-byte quantised entries before it). Every
 // count and index is checked against what the data can hold before anything
-// is allocated, so no file reads or allocates past its own size.
+// is allocated, so no file reads or allocates past its own size. The mesh's
+// lists are made once each, as long as the file says, and filled straight
+// from the file's windows: a load touches the memory of its mesh and little
+// else.
 #include "scene3d/zrx.h"
 
 #include <algorithm>
@@ -18,112 +21,115 @@
 
 namespace {
 
-// A reader over the bytes that never passes their end.
-struct Cursor {
-    uint8_t const* at;
-    int64_t left;
-
-    bool take(void* out, int64_t n)
-    {
-        if (n < 0 || n > left)
-            return false;
-        std::memcpy(out, at, static_cast<size_t>(n));
-        at += n;
-        left -= n;
-        return true;
-    }
-    bool i32(int32_t& v) { return take(&v, 4); }
-    bool f32(float& v) { return take(&v, 4); }
-    // Room for count entries of `bytes` each.
-    bool holds(int32_t count, int64_t bytes) const { return count >= 0 && count * bytes <= left; }
-};
-
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "the file's floats are IEEE single and double");
 
 enum class Outcome { loaded, read_error, wrong_version };
 
-void fill_vertex(MeshVertex& v, DynArray<uint32_t> const& colours, uint8_t normal, uint8_t colour_index,
-                 ZrxTexCoord const& tc)
+// Vertices decoded at a time: their entries and texture coordinates fit a
+// window each.
+constexpr int32_t kVerticesAtOnce = 512;
+static_assert(kVerticesAtOnce * 14 <= static_cast<int32_t>(ZrxWindow::window_bytes), "a run of entries fits a window");
+
+// Room for count entries of `bytes` each in what is left.
+bool holds(ZrxWindow const& in, int32_t count, int64_t bytes)
 {
-    v = x3d_vertex_of_colour(colours[colour_index]);
-    v.colour_index = colour_index;
-    float const* n = x3d_zrx_normal(normal);
-    v.nx = n[0], v.ny = n[1], v.nz = n[2];
-    v.u = tc.u;
-    v.v = tc.v;
+    return count >= 0 && count * bytes <= in.left();
 }
 
-Outcome read_binary(MeshObject& mesh, Cursor c)
+// Reads `count` little-endian values of type T into out, a window at a time.
+template <typename T> bool take_all(ZrxWindow& in, T* out, int32_t count)
 {
+    int32_t const per_window = static_cast<int32_t>(ZrxWindow::window_bytes / sizeof(T));
+    for (int32_t done = 0; done < count;) {
+        int32_t const n = std::min(count - done, per_window);
+        if (!in.take(out + done, static_cast<size_t>(n) * sizeof(T)))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+Outcome read_binary(MeshObject& mesh, ZrxSource const& source)
+{
+    ZrxWindow in(source, 4);
     double version = 0.0;
     int32_t frame_count = 0, colour_count = 0, texcoord_count = 0;
-    if (!c.take(&version, 8))
+    if (!in.take(&version, 8))
         return Outcome::read_error;
     // A count the data ends before is 0.
-    c.i32(frame_count);
-    c.i32(colour_count);
-    c.i32(texcoord_count);
+    for (int32_t* count : {&frame_count, &colour_count, &texcoord_count}) {
+        if (!in.take(count, 4))
+            break;
+    }
     // Written this way round so a NaN version is refused too.
     if (!(version >= 1.02 && version <= 2.0))
         return Outcome::wrong_version;
-    if (!c.holds(colour_count, 4) || !c.holds(texcoord_count, 8) || !c.holds(frame_count, 4))
+    if (!holds(in, colour_count, 4) || !holds(in, texcoord_count, 8) || !holds(in, frame_count, 4))
         return Outcome::read_error;
 
-    mesh.colours.resize(colour_count);
-    for (int32_t i = 0; i < colour_count; ++i) {
-        uint32_t colour = 0;
-        c.take(&colour, 4);
-        mesh.colours.data[mesh.colours.count++] = colour;
+    // Every list is made once, as long as the file says it is.
+    mesh.colours.resize_exact(colour_count);
+    take_all(in, mesh.colours.data, colour_count);
+    mesh.colours.count = colour_count;
+    // The vertex every colour a vertex can name (its index is a byte) gives,
+    // worked out once for all vertices.
+    std::vector<MeshVertex> coloured(static_cast<size_t>(std::min(colour_count, 256)));
+    for (int32_t i = 0; i < static_cast<int32_t>(coloured.size()); ++i) {
+        coloured[static_cast<size_t>(i)] = x3d_vertex_of_colour(mesh.colours[i]);
+        coloured[static_cast<size_t>(i)].colour_index = static_cast<uint8_t>(i);
     }
-    std::vector<ZrxTexCoord> texcoords(static_cast<size_t>(texcoord_count));
-    for (ZrxTexCoord& t : texcoords) {
-        c.f32(t.u);
-        c.f32(t.v);
-    }
+    // Vertex i of every frame takes texture coordinate i: the table is read
+    // again beside each frame instead of being copied.
+    int64_t const texcoords = in.position();
+    in.skip(int64_t{texcoord_count} * 8);
 
     bool const quantised = version < 2.0;
-    x3d_resize_frames(mesh.frames, frame_count);
+    int64_t const entry_bytes = quantised ? 5 : 14;
+    mesh.frames.resize_exact(frame_count);
     for (int32_t f = 0; f < frame_count; ++f) {
         int32_t n = 0;
-        if (!c.i32(n))
+        if (!in.take(&n, 4))
             return Outcome::read_error;
         float offset[3] = {}, scale[3] = {};
-        if (quantised) {
-            for (float& o : offset)
-                if (!c.f32(o))
-                    return Outcome::read_error;
-            for (float& s : scale)
-                if (!c.f32(s))
-                    return Outcome::read_error;
-        }
-        // Vertex i takes texture coordinate i.
-        if (!c.holds(n, quantised ? 5 : 14) || n > texcoord_count)
+        if (quantised && !(in.take(offset, 12) && in.take(scale, 12)))
             return Outcome::read_error;
-        MeshFrame& frame = mesh.frames.data[mesh.frames.count++];
-        frame.raw.resize(n);
-        for (int32_t i = 0; i < n; ++i) {
-            float p[3] = {};
-            uint8_t normal = 0, colour_index = 0;
-            if (quantised) {
-                uint8_t q[5] = {};
-                c.take(q, 5);
-                for (int k = 0; k < 3; ++k)
-                    p[k] = (static_cast<float>(q[k]) - offset[k]) * scale[k];
-                normal = q[3];
-                colour_index = q[4];
-            } else {
-                c.take(p, 12);
-                c.take(&normal, 1);
-                c.take(&colour_index, 1);
-            }
-            if (normal >= x3d_zrx_normal_count || colour_index >= colour_count)
+        if (!holds(in, n, entry_bytes) || n > texcoord_count)
+            return Outcome::read_error;
+        DynArray<MeshVertex>& raw = mesh.frames.data[mesh.frames.count++].raw;
+        raw.resize_exact(n);
+        ZrxWindow uv(source, texcoords);
+        for (int32_t done = 0; done < n;) {
+            int32_t const run = std::min(n - done, kVerticesAtOnce);
+            uint8_t const* e = in.next(static_cast<size_t>(run * entry_bytes));
+            uint8_t const* t = uv.next(static_cast<size_t>(run) * 8);
+            if (!e || !t)
                 return Outcome::read_error;
-            ZrxTexCoord tc = texcoords[static_cast<size_t>(i)];
-            if (quantised)
-                tc.v = -tc.v;
-            MeshVertex& v = frame.raw.data[frame.raw.count++];
-            fill_vertex(v, mesh.colours, normal, colour_index, tc);
-            v.x = p[0], v.y = p[1], v.z = p[2];
+            for (int32_t i = 0; i < run; ++i, e += entry_bytes, t += 8) {
+                float p[3];
+                uint8_t normal, colour_index;
+                if (quantised) {
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = (static_cast<float>(e[k]) - offset[k]) * scale[k];
+                    normal = e[3];
+                    colour_index = e[4];
+                } else {
+                    std::memcpy(p, e, 12);
+                    normal = e[12];
+                    colour_index = e[13];
+                }
+                if (normal >= x3d_zrx_normal_count || colour_index >= colour_count)
+                    return Outcome::read_error;
+                MeshVertex& v = raw.data[raw.count++];
+                v = coloured[colour_index];
+                v.x = p[0], v.y = p[1], v.z = p[2];
+                float const* unit = x3d_zrx_normal(normal);
+                v.nx = unit[0], v.ny = unit[1], v.nz = unit[2];
+                std::memcpy(&v.u, t, 4);
+                std::memcpy(&v.v, t + 4, 4);
+                if (quantised)
+                    v.v = -v.v;
+            }
+            done += run;
         }
     }
     mesh.normals_done = 1;
@@ -137,38 +143,42 @@ void print_failure(char const* what, char const* path)
 
 }  // namespace
 
-int32_t x3d_load_zrx(MeshObject* mesh, char const* path)
+ZrxLoad x3d_read_zrx(MeshObject& mesh, char const* path)
 {
-    mesh->clear(true);
-    ZrxBytes bytes;
-    if (!bytes.open(path))
-        return 0;
+    mesh.clear(true);
     Outcome outcome = Outcome::read_error;
     try {
+        ZrxSource source;
+        if (!source.open(path))
+            return ZrxLoad::refused;
         uint32_t magic = 0;
-        if (bytes.size() >= 4)
-            std::memcpy(&magic, bytes.data(), 4);
-        if (bytes.size() >= 4 && magic == x3d_zrx_magic) {
-            outcome = read_binary(*mesh, Cursor {bytes.data() + 4, bytes.size() - 4});
-        } else {
+        if (source.read_at(0, &magic, 4) && magic == x3d_zrx_magic) {
+            outcome = read_binary(mesh, source);
+        } else if (source.size() <= INT32_MAX) {
             ZrxTextModel model;
-            if (x3d_parse_zrx_text(&model, bytes.data(), bytes.size())) {
-                x3d_zrx_text_to_mesh(&model, mesh);
+            uint8_t const* text = source.whole();
+            if (text && x3d_parse_zrx_text(&model, text, static_cast<int32_t>(source.size()))) {
+                x3d_zrx_text_to_mesh(&model, &mesh);
                 outcome = Outcome::loaded;
             }
         }
     } catch (std::bad_alloc const&) {
-        mesh->clear(true);
+        mesh.clear(true);
         print_failure("# malloc error", path);
-        return 0;
+        return ZrxLoad::out_of_memory;
     }
     if (outcome == Outcome::loaded)
-        return 1;
+        return ZrxLoad::loaded;
     if (outcome == Outcome::wrong_version)
         std::puts("Wrong .zrx version.");
     print_failure("# read error", path);
-    mesh->clear(true);
-    return 0;
+    mesh.clear(true);
+    return ZrxLoad::refused;
+}
+
+int32_t x3d_load_zrx(MeshObject* mesh, char const* path)
+{
+    return x3d_read_zrx(*mesh, path) == ZrxLoad::loaded ? 1 : 0;
 }
 
 uint8_t x3d_zrx_normal_index(float nx, float ny, float nz)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "core/num_text.h"
 #include "scene3d/zrx_bytes_internal.h"
@@ -138,16 +139,17 @@ int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t siz
     int32_t n = 0;
     if (!in.count(n))
         return 0;
-    model->texcoords.resize(n);
+    // Every list is made once, as long as its count says.
+    model->texcoords.resize_exact(n);
     for (int32_t i = 0; i < n; ++i) {
         float const u = in.next();
         float const v = in.next();
-        model->texcoords.append({u, v});
+        model->texcoords.data[model->texcoords.count++] = {u, v};
     }
 
     if (!in.count(n))
         return 0;
-    model->polygons.resize(n);
+    model->polygons.resize_exact(n);
     for (int32_t i = 0; i < n; ++i) {
         ZrxPolygon& polygon = model->polygons.data[model->polygons.count++];
         polygon.red = num_float_to_int(in.next());
@@ -156,27 +158,27 @@ int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t siz
         int32_t corners = 0;
         if (!in.count(corners))
             return 0;
-        polygon.vertex_indices.resize(corners);
-        polygon.texcoord_indices.resize(corners);
+        polygon.vertex_indices.resize_exact(corners);
+        polygon.texcoord_indices.resize_exact(corners);
         for (int32_t k = 0; k < corners; ++k) {
             int32_t vertex = 0, texcoord = 0;
             if (!in.index(vertex) || !in.index(texcoord))
                 return 0;
-            polygon.vertex_indices.append(vertex);
-            polygon.texcoord_indices.append(texcoord);
+            polygon.vertex_indices.data[polygon.vertex_indices.count++] = vertex;
+            polygon.texcoord_indices.data[polygon.texcoord_indices.count++] = texcoord;
         }
     }
 
     if (!in.count(n))
         return 0;
-    model->frames.resize(n);
+    model->frames.resize_exact(n);
     for (int32_t f = 0; f < n; ++f) {
         DynArray<ZrxTextVertex>& frame = model->frames.data[model->frames.count++];
         int32_t vertices = 0;
         if (!in.count(vertices))
             return 0;
         frame.count = 0;
-        frame.resize(vertices);
+        frame.resize_exact(vertices);
         for (int32_t i = 0; i < vertices; ++i) {
             ZrxTextVertex v {};
             v.x = in.next();
@@ -187,7 +189,7 @@ int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t siz
                 v.ny = in.next();
                 v.nz = in.next();
             }
-            frame.append(v);
+            frame.data[frame.count++] = v;
         }
     }
     if (in.too_long)
@@ -198,16 +200,21 @@ int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t siz
 int32_t x3d_read_zrx_text(ZrxTextModel* model, char const* path)
 {
     model->clear();
-    ZrxBytes bytes;
-    if (!bytes.open(path))
+    try {
+        ZrxSource source;
+        if (!source.open(path) || source.size() > INT32_MAX)
+            return 0;
+        uint8_t const* text = source.whole();
+        return text ? x3d_parse_zrx_text(model, text, static_cast<int32_t>(source.size())) : 0;
+    } catch (std::bad_alloc const&) {
         return 0;
-    return x3d_parse_zrx_text(model, bytes.data(), bytes.size());
+    }
 }
 
 void x3d_zrx_text_to_mesh(ZrxTextModel* model, MeshObject* mesh)
 {
     mesh->clear(true);
-    x3d_resize_frames(mesh->frames, model->frames.count);
+    mesh->frames.resize_exact(model->frames.count);
     bool const textured = model->texcoords.count > 0;
     for (int32_t f = 0; f < model->frames.count; ++f) {
         DynArray<ZrxTextVertex> const& vertices = model->frames[f];
@@ -215,11 +222,11 @@ void x3d_zrx_text_to_mesh(ZrxTextModel* model, MeshObject* mesh)
         int64_t corners = 0;
         for (int32_t p = 0; p < model->polygons.count; ++p)
             corners += 1 + model->polygons[p].vertex_indices.count;
-        raw.resize(static_cast<int32_t>(corners));
+        raw.resize_exact(static_cast<int32_t>(corners));
         for (int32_t p = 0; p < model->polygons.count; ++p) {
             ZrxPolygon const& polygon = model->polygons[p];
             // Each polygon is a fan from its first corner.
-            raw.append(x3d_vertex_of_colour(x3d_marker_fan));
+            raw.data[raw.count++] = x3d_vertex_of_colour(x3d_marker_fan);
             uint32_t const colour = (static_cast<uint32_t>(polygon.red) & 0xFF)
                 | (static_cast<uint32_t>(polygon.green) & 0xFF) << 8 | (static_cast<uint32_t>(polygon.blue) & 0xFF) << 16;
             for (int32_t k = 0; k < polygon.vertex_indices.count; ++k) {
@@ -232,7 +239,7 @@ void x3d_zrx_text_to_mesh(ZrxTextModel* model, MeshObject* mesh)
                     v.u = t.u;
                     v.v = -t.v;
                 }
-                raw.append(v);
+                raw.data[raw.count++] = v;
             }
         }
     }

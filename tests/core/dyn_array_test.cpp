@@ -192,4 +192,32 @@ TEST(DynArray, SizedByResizeThenCount)
     EXPECT_EQ(table[4096], 7);
 }
 
+TEST(DynArray, ExactSizesAndMovesTakeNoRoomBeyondTheElements)
+{
+    DynArray<RtString> strings;
+    strings.grow_step = 16;
+    strings.resize_exact(3);
+    EXPECT_EQ(strings.capacity, 3);
+    strings.count = 2;
+    strings[1] = RtString("kept");
+    strings.resize_exact(1); // never below the count
+    EXPECT_EQ(strings.capacity, 2);
+    EXPECT_STREQ(strings[1].data, "kept");
+    strings.append(RtString("next")); // later growth follows the rule again
+    EXPECT_EQ(strings.capacity, 512);
+
+    // A move hands the storage over; each array keeps its own settings.
+    RtString const* storage = strings.data;
+    DynArray<RtString> moved(std::move(strings));
+    EXPECT_EQ(moved.data, storage);
+    EXPECT_EQ(moved.count, 3);
+    EXPECT_EQ(moved.grow_step, 128);
+    EXPECT_EQ(strings.data, nullptr);
+    EXPECT_EQ(strings.capacity, 0);
+    EXPECT_EQ(strings.grow_step, 16);
+    moved.count = 0;
+    moved.resize_exact(0);
+    EXPECT_EQ(moved.data, nullptr);
+}
+
 } // namespace

@@ -71,15 +71,18 @@ TEST_F(SwrPipeline, TargetBindingResetsTheFrontLayer)
 {
     swr_set_texture_key(0x1234, 0);
     swr_set_depth_test(1);
-    EXPECT_EQ(swr_gen_lists(4), 0);
-    swr_begin_list(2);
+    int32_t const first = swr_gen_lists(4);
+    swr_begin_list(first + 2);
     swr_init_target(colour.data(), depth.data(), kWidth, kHeight);
     EXPECT_EQ(g_swr.texture_key, 0xF810);
     EXPECT_EQ(g_swr.key_enabled, 1);
     EXPECT_EQ(g_swr.depth_test, 0);
     EXPECT_EQ(g_swr.current_list, -1);
     EXPECT_EQ(g_swr.rasterizer.perspective, 0);
-    EXPECT_EQ(swr_gen_lists(1), 0);  // numbering starts again
+    // The lists are gone, and their names with them: numbering goes on.
+    EXPECT_EQ(g_swr.lists.count, 0);
+    EXPECT_EQ(swr_list(first + 3), nullptr);
+    EXPECT_EQ(swr_gen_lists(1), first + 4);
     uint16_t texel = 0;
     swr_set_texture_key(0x0001, 1);
     swr_bind_texture(&texel, 1, 1);
@@ -121,14 +124,26 @@ TEST_F(SwrPipeline, RasterizerWithoutMembersDrawsNothing)
 
 TEST_F(SwrPipeline, GenListsGrowsTheTable)
 {
-    EXPECT_EQ(swr_gen_lists(0), 0);
+    // Names go on from those of earlier targets; the table starts empty.
+    int32_t const first = swr_gen_lists(0);
     EXPECT_EQ(g_swr.lists.count, 0);
     EXPECT_EQ(g_swr.lists.capacity, 512);
-    EXPECT_EQ(swr_gen_lists(3), 0);
-    EXPECT_EQ(swr_gen_lists(2), 3);
+    EXPECT_EQ(swr_gen_lists(3), first);
+    EXPECT_EQ(swr_gen_lists(2), first + 3);
     EXPECT_EQ(g_swr.lists.count, 5);
-    EXPECT_EQ(swr_gen_lists(600), 5);
+    float const triangle[] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0};
+    swr_begin_list(first + 1);
+    swr_draw_vertex_array(4, 3, triangle, 0, 0, 0, 0, 0);
+    swr_end_list(0);
+    BatchVertex const* recorded = swr_list(first + 1)->vertices.data;
+    EXPECT_EQ(swr_gen_lists(600), first + 5);
     EXPECT_EQ(g_swr.lists.capacity, 128 * (605 / 128 + 1));
+    // Growing the table moves each list as it stands: the recorded one keeps
+    // its storage, the empty ones get none.
+    EXPECT_EQ(swr_list(first + 1)->vertices.data, recorded);
+    EXPECT_EQ(swr_list(first + 1)->vertices.count, 3);
+    EXPECT_EQ(swr_list(first + 2)->vertices.capacity, 0);
+    EXPECT_EQ(swr_list(first + 600)->indices.capacity, 0);
 }
 
 std::vector<int32_t> recorded_indices(int32_t mode, int32_t count)
@@ -138,7 +153,7 @@ std::vector<int32_t> recorded_indices(int32_t mode, int32_t count)
     swr_begin_list(list);
     swr_draw_vertex_array(mode, count, data.data(), 0, 0, 0, 0, 0);
     swr_end_list(0);
-    DisplayList const& l = g_swr.lists[list];
+    DisplayList const& l = *swr_list(list);
     return {l.indices.data, l.indices.data + l.indices.count};
 }
 
@@ -160,7 +175,7 @@ TEST_F(SwrPipeline, VertexLayoutAndRecording)
     // are skipped because has_colour is 0.
     float const first[] = {1, 2, 0.5f, 0.25f, 0.75f, 0.125f, 9, 9, 9, 9};
     swr_draw_vertex_array(4, 1, first, 0, 1, 1, 0, 1);
-    DisplayList const& l = g_swr.lists[list];
+    DisplayList const& l = *swr_list(list);
     ASSERT_EQ(l.vertices.count, 1);
     BatchVertex const& v = l.vertices[0];
     EXPECT_EQ(v.x, 65536);

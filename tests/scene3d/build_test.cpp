@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "render/swr.h"
 #include "render/swr_state.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST_F(Building, TooFewVerticesLeaveAnEmptyMeshOrATrianglelessFrame)
     EXPECT_EQ(frame0(7).triangles.count, 0);
     EXPECT_EQ(frame0(7).radius, 0.0f);
     ASSERT_EQ(mesh(7).list_ids.count, 1);
-    EXPECT_EQ(g_swr.lists[mesh(7).list_ids[0]].indices.count, 0) << "an empty display list";
+    EXPECT_EQ(swr_list(mesh(7).list_ids[0])->indices.count, 0) << "an empty display list";
 }
 
 TEST_F(Building, VerticesOutsideABuildAndSlotsOutsideTheTableChangeNothing)
@@ -160,10 +161,10 @@ TEST_F(Building, VerticesOutsideABuildAndSlotsOutsideTheTableChangeNothing)
 TEST_F(Building, OnlyAFrameWithANonWhiteVertexIsRecordedWithColour)
 {
     build(8, 1, {{0, 0, 0, 0, 0, 0xFFFFFF}, {1, 0, 0, 0, 0, 0xFFFFFFFC}, {0, 1, 0, 0, 0, 0xFFFFFF}});
-    EXPECT_EQ(g_swr.lists[mesh(8).list_ids[0]].has_colour, 0);
+    EXPECT_EQ(swr_list(mesh(8).list_ids[0])->has_colour, 0);
     // 0x80 in green is 128 / 255, about 0.5.
     build(8, 1, {{0, 0, 0, 0, 0, 0xFFFFFF}, {1, 0, 0, 0, 0, 0xFF80FF}, {0, 1, 0, 0, 0, 0xFFFFFF}});
-    EXPECT_EQ(g_swr.lists[mesh(8).list_ids[0]].has_colour, 1);
+    EXPECT_EQ(swr_list(mesh(8).list_ids[0])->has_colour, 1);
 }
 
 TEST_F(Building, ABoundingSphereIsCentredOnTheMeanAndReachesTheFarthestVertex)
@@ -182,7 +183,7 @@ TEST_F(Building, ASecondBeginKeepsTheOldListNamesUntilTheEndCompilesNewOnes)
     scene->normal_mode = 0;  // one compile per end
     build(10, 1, {numbered(1), numbered(2), numbered(3)});
     int32_t const old_list = mesh(10).list_ids[0];
-    EXPECT_GT(g_swr.lists[old_list].vertices.capacity, 0);
+    EXPECT_GT(swr_list(old_list)->vertices.capacity, 0);
     scene->begin_object(10, 1);
     EXPECT_EQ(mesh(10).frames.count, 1);
     EXPECT_EQ(frame0(10).raw.count, 1);
@@ -195,9 +196,9 @@ TEST_F(Building, ASecondBeginKeepsTheOldListNamesUntilTheEndCompilesNewOnes)
     int32_t const new_list = mesh(10).list_ids[0];
     EXPECT_GT(new_list, old_list) << "names are never reused";
     // The old list's content went back to the pipeline.
-    EXPECT_EQ(g_swr.lists[old_list].vertices.capacity, 0);
-    EXPECT_EQ(g_swr.lists[old_list].indices.capacity, 0);
-    EXPECT_EQ(g_swr.lists[new_list].indices.count, 3);
+    EXPECT_EQ(swr_list(old_list)->vertices.capacity, 0);
+    EXPECT_EQ(swr_list(old_list)->indices.capacity, 0);
+    EXPECT_EQ(swr_list(new_list)->indices.count, 3);
 }
 
 TEST_F(Building, RebuildingAnObjectEveryFrameHoldsTheSameDisplayListStorage)
@@ -243,8 +244,8 @@ TEST_F(Building, ALaterFrameLongerThanFrameZeroCompilesWhole)
     m.compute_bounds();
     ASSERT_EQ(m.list_ids.count, 2);
     EXPECT_EQ(m.frames[1].triangles.count, 3 * 1998);
-    EXPECT_EQ(g_swr.lists[m.list_ids[1]].vertices.count, 3 * 1998);
-    EXPECT_EQ(g_swr.lists[m.list_ids[1]].vertices[3 * 1998 - 1].x, 1999 << 16);
+    EXPECT_EQ(swr_list(m.list_ids[1])->vertices.count, 3 * 1998);
+    EXPECT_EQ(swr_list(m.list_ids[1])->vertices[3 * 1998 - 1].x, 1999 << 16);
     EXPECT_EQ(m.list_ids[1], m.list_ids[0] + 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
+#include "render/swr.h"
 #include "render/swr_state.h"
 
 namespace {
@@ -143,6 +144,43 @@ TEST_F(Drawing, FramesAndObjectsThatDoNotExistDrawNothing)
     scene->draw_object(1, 0);
     EXPECT_EQ(pixel(160, 120), kBackground);
     EXPECT_EQ(g_swr.level, 0) << "the pipeline's matrix stack is balanced";
+}
+
+TEST_F(Drawing, MeshesCompiledBeforeTheTargetIsRecreatedDrawNothingAndLeaveLaterListsAlone)
+{
+    // A mesh compiled before the target is re-created keeps the names of
+    // lists that went with the old target; what is compiled afterwards must
+    // never be what those names reach.
+    square(scene, 0, 0, kRed);
+    square(scene, 1, 0, kRed);
+    gfx_render_target.create(0, kWidth, kHeight, 0);
+    context->set_viewport(0, 0, 0, 0);
+    clear_screen();
+    square(scene, 2, 0, kGreen);
+    square(scene, 3, 0, kGreen);
+    for (int32_t stale : {0, 1}) {
+        EXPECT_EQ(swr_list(mesh(stale).list_ids[0]), nullptr) << stale;
+        for (int32_t fresh : {2, 3})
+            EXPECT_NE(mesh(stale).list_ids[0], mesh(fresh).list_ids[0]) << stale << " and " << fresh;
+    }
+    look_from_front(scene, 5);
+    scene->draw_object(0, 0);
+    scene->draw_object(1, 0);
+    EXPECT_EQ(pixel(160, 120), kBackground) << "a stale name draws nothing, also not a later list";
+    EXPECT_EQ(g_swr.level, 0);
+
+    // Emptying and rebuilding the stale objects gives back nothing of the
+    // later ones' lists.
+    scene->objects[0].clear();
+    square(scene, 1, 0, kRed);
+    scene->draw_object(2, 0);
+    EXPECT_EQ(pixel(160, 120), 0x07E0);
+    clear_screen();
+    scene->draw_object(3, 0);
+    EXPECT_EQ(pixel(160, 120), 0x07E0);
+    clear_screen();
+    scene->draw_object(1, 0);
+    EXPECT_EQ(pixel(160, 120), 0xF800) << "the rebuilt object draws its new list";
 }
 
 // ---- Golden pictures ----------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "render/swr.h"
 #include "render/swr_state.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST_F(Normals, ALoneTriangleGivesItsCornersTheFaceNormalOfItsWinding)
             EXPECT_EQ(normal_of(frame0(0).raw[i]), (N3 {0, 0, -1})) << "mode " << mode << " vertex " << i;
         EXPECT_EQ(mesh(0).normals_done, 1);
         // The display list carries the normals: -1.0 in 16.16.
-        EXPECT_EQ(g_swr.lists[mesh(0).list_ids[0]].vertices[0].nz, -65536);
+        EXPECT_EQ(swr_list(mesh(0).list_ids[0])->vertices[0].nz, -65536);
     }
 }
 

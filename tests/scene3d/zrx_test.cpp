@@ -3,10 +3,12 @@
 // the text form's tokens, memory names, the normal table, and saving.
 #include "scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -14,10 +16,12 @@
 #include <vector>
 
 #include "files/file_mem.h"
-#include "tests/support/file_bytes.h"
-#include "tests/support/temp_dir.h"
+#include "render/display_list.h"
+#include "render/swr.h"
 #include "scene3d/zrx.h"
 #include "scene3d/zrx_normals.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -454,6 +458,200 @@ TEST_F(Zrx, SavingToAMemoryNameOrWithoutFramesTouchesNoFileAndAFailedSaveKeepsTh
     EXPECT_EQ(scene->save_object((files.dir + "/none.zrx").c_str(), 5), 1);
     EXPECT_NE(access((files.dir + "/none.zrx").c_str(), F_OK), 0);
     EXPECT_EQ(scene->save_object((files.dir + "/none.zrx").c_str(), -3), 1);
+}
+
+// ---- Reading a file through windows against reading it in memory -------
+
+// A random binary file: version 2.0 or quantised, a few frames of up to some
+// thousand entries (so a file spans several of the reader's windows),
+// colours with markers and white among them, any bit patterns for positions
+// and texture coordinates.
+std::vector<uint8_t> random_binary(std::mt19937& rng)
+{
+    auto pick = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
+    bool const quantised = pick(3) == 0;
+    int32_t const frames = 1 + static_cast<int32_t>(pick(4));
+    int32_t const colours = 1 + static_cast<int32_t>(pick(12));
+    std::vector<int32_t> lengths;
+    int32_t longest = 0;
+    for (int32_t f = 0; f < frames; ++f) {
+        lengths.push_back(static_cast<int32_t>(pick(4) == 0 ? pick(8) : pick(5000)));
+        longest = std::max(longest, lengths.back());
+    }
+    int32_t const texcoords = longest + static_cast<int32_t>(pick(3));
+    Bytes b;
+    b.header(quantised ? 1.02 + 0.9 * (pick(1000) / 1000.0) : 2.0, frames, colours, texcoords);
+    for (int32_t c = 0; c < colours; ++c)
+        b.put<uint32_t>(pick(4) == 0 ? 0xFFFFFFFC + pick(4) : static_cast<uint32_t>(rng()) & 0x00FFFFFF);
+    for (int32_t t = 0; t < 2 * texcoords; ++t)
+        b.put<uint32_t>(static_cast<uint32_t>(rng()));
+    for (int32_t f = 0; f < frames; ++f) {
+        b.put<int32_t>(lengths[static_cast<size_t>(f)]);
+        if (quantised) {
+            for (int k = 0; k < 6; ++k)
+                b.put(static_cast<float>(pick(2001)) / 100.0f - 10.0f);
+        }
+        for (int32_t i = 0; i < lengths[static_cast<size_t>(f)]; ++i) {
+            if (quantised) {
+                for (int k = 0; k < 3; ++k)
+                    b.put<uint8_t>(static_cast<uint8_t>(rng()));
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    b.put<uint32_t>(static_cast<uint32_t>(rng()));
+            }
+            b.put<uint8_t>(static_cast<uint8_t>(pick(162)));
+            b.put<uint8_t>(static_cast<uint8_t>(pick(static_cast<uint32_t>(colours))));
+        }
+    }
+    return b.b;
+}
+
+// The mesh a binary file holds, decoded straight from the format's tables;
+// false when the file is refused.
+bool decode_binary(std::vector<uint8_t> const& f, std::vector<uint32_t>& colours,
+                   std::vector<std::vector<MeshVertex>>& frames)
+{
+    size_t at = 4;
+    auto get = [&](void* out, size_t n) {
+        if (n > f.size() - at)
+            return false;
+        if (n > 0)
+            std::memcpy(out, f.data() + at, n);
+        at += n;
+        return true;
+    };
+    double version = 0;
+    int32_t frame_count = 0, colour_count = 0, texcoord_count = 0;
+    if (!get(&version, 8))
+        return false;
+    get(&frame_count, 4) && get(&colour_count, 4) && get(&texcoord_count, 4);
+    size_t const left = f.size() - at;
+    if (!(version >= 1.02 && version <= 2.0) || colour_count < 0 || texcoord_count < 0 || frame_count < 0
+        || size_t(colour_count) * 4 > left || size_t(texcoord_count) * 8 > left || size_t(frame_count) * 4 > left)
+        return false;
+    colours.resize(size_t(colour_count));
+    get(colours.data(), colours.size() * 4);
+    std::vector<float> uv(2 * size_t(texcoord_count));
+    get(uv.data(), uv.size() * 4);
+    bool const quantised = version < 2.0;
+    for (int32_t fr = 0; fr < frame_count; ++fr) {
+        int32_t n = 0;
+        float offset[3], scale[3];
+        if (!get(&n, 4) || (quantised && !(get(offset, 12) && get(scale, 12))))
+            return false;
+        size_t const entry = quantised ? 5 : 14;
+        if (n < 0 || n > texcoord_count || size_t(n) * entry > f.size() - at)
+            return false;
+        frames.emplace_back();
+        for (int32_t i = 0; i < n; ++i) {
+            uint8_t e[14];
+            get(e, entry);
+            uint8_t const normal = e[entry - 2], colour = e[entry - 1];
+            if (normal >= 162 || colour >= colour_count)
+                return false;
+            MeshVertex v = x3d_vertex_of_colour(colours[colour]);
+            v.colour_index = colour;
+            if (quantised) {
+                v.x = (static_cast<float>(e[0]) - offset[0]) * scale[0];
+                v.y = (static_cast<float>(e[1]) - offset[1]) * scale[1];
+                v.z = (static_cast<float>(e[2]) - offset[2]) * scale[2];
+            } else {
+                std::memcpy(&v.x, e, 12);
+            }
+            std::memcpy(&v.nx, x3d_zrx_normal(normal), 12);
+            v.u = uv[2 * size_t(i)];
+            v.v = quantised ? -uv[2 * size_t(i) + 1] : uv[2 * size_t(i) + 1];
+            frames.back().push_back(v);
+        }
+    }
+    return true;
+}
+
+bool same_vertices(MeshVertex const* a, MeshVertex const* b, int32_t n)
+{
+    return n == 0 || std::memcmp(a, b, sizeof(MeshVertex) * size_t(n)) == 0;
+}
+
+TEST_F(Zrx, RandomBinaryFilesLoadBitForBitFromAFileAsFromMemoryAndAsTheFormatSays)
+{
+    ScratchFiles files;
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<uint8_t> bytes = random_binary(rng);
+        // Every third file is damaged: cut short, or one byte changed.
+        if (round % 3 == 1)
+            bytes.resize(4 + rng() % (bytes.size() - 4));
+        else if (round % 3 == 2)
+            bytes[4 + rng() % (bytes.size() - 4)] ^= static_cast<uint8_t>(1 + rng() % 255);
+        SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(bytes.size()) + " bytes");
+        std::string const path = files.write("random.zrx", bytes);
+        uint8_t* block = new uint8_t[bytes.size()];
+        std::memcpy(block, bytes.data(), bytes.size());
+        uint32_t const handle = file_mem_publish(block, static_cast<int32_t>(bytes.size()));
+        char memory_name[32];
+        file_mem_make_name(memory_name, static_cast<int32_t>(bytes.size()), handle);
+
+        testing::internal::CaptureStdout();
+        int32_t const from_file = scene->load_object(path.c_str(), 1);
+        int32_t const from_memory = scene->load_object(memory_name, 2);
+        std::string const said = testing::internal::GetCapturedStdout();
+        file_mem_withdraw(handle);
+        std::vector<uint32_t> colours;
+        std::vector<std::vector<MeshVertex>> frames;
+        bool const valid = decode_binary(bytes, colours, frames);
+        bool const loads = valid && !frames.empty() && !frames[0].empty();
+        ASSERT_EQ(from_file, loads ? 1 : 0) << said;
+        ASSERT_EQ(from_memory, from_file);
+        if (!valid) {
+            EXPECT_EQ(said, "# read error\n" + path + "\n# read error\n" + memory_name + "\n");
+            continue;
+        }
+
+        MeshObjectX const& a = scene->objects[1].submeshes[0];
+        MeshObjectX const& b = scene->objects[2].submeshes[0];
+        ASSERT_EQ(a.frames.count, static_cast<int32_t>(frames.size()));
+        ASSERT_EQ(b.frames.count, a.frames.count);
+        ASSERT_EQ(a.colours.count, static_cast<int32_t>(colours.size()));
+        EXPECT_TRUE(colours.empty() || std::memcmp(a.colours.data, colours.data(), 4 * colours.size()) == 0);
+        EXPECT_TRUE(b.colours.count == a.colours.count
+                    && std::memcmp(b.colours.data, a.colours.data, 4 * colours.size()) == 0);
+        EXPECT_EQ(a.normals_done, 1);
+        EXPECT_EQ(b.normals_done, 1);
+        for (int32_t f = 0; f < a.frames.count; ++f) {
+            std::vector<MeshVertex> const& expected = frames[size_t(f)];
+            ASSERT_EQ(a.frames[f].raw.count, static_cast<int32_t>(expected.size())) << "frame " << f;
+            ASSERT_EQ(b.frames[f].raw.count, a.frames[f].raw.count) << "frame " << f;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                MeshVertex const& v = a.frames[f].raw[int32_t(i)];
+                MeshVertex const& e = expected[i];
+                // Field by field, every bit (NaN positions included).
+                ASSERT_EQ(std::memcmp(&v.x, &e.x, 8 * 4), 0) << "frame " << f << " vertex " << i;
+                ASSERT_EQ(std::memcmp(&v.r, &e.r, 3 * 4), 0) << "frame " << f << " vertex " << i;
+                ASSERT_EQ(v.colour, e.colour);
+                ASSERT_EQ(v.colour_index, e.colour_index);
+            }
+            EXPECT_TRUE(same_vertices(b.frames[f].raw.data, a.frames[f].raw.data, a.frames[f].raw.count));
+            if (!loads)
+                continue;
+            // The same triangles and the same display lists.
+            ASSERT_EQ(b.frames[f].triangles.count, a.frames[f].triangles.count);
+            EXPECT_TRUE(
+                same_vertices(b.frames[f].triangles.data, a.frames[f].triangles.data, a.frames[f].triangles.count));
+            DisplayList const* la = swr_list(a.list_ids[f]);
+            DisplayList const* lb = swr_list(b.list_ids[f]);
+            ASSERT_TRUE(la && lb);
+            ASSERT_EQ(lb->vertices.count, la->vertices.count);
+            ASSERT_EQ(lb->indices.count, la->indices.count);
+            EXPECT_TRUE(
+                la->vertices.count == 0
+                || std::memcmp(lb->vertices.data, la->vertices.data, sizeof(BatchVertex) * size_t(la->vertices.count))
+                    == 0);
+            EXPECT_TRUE(la->indices.count == 0
+                        || std::memcmp(lb->indices.data, la->indices.data, 4 * size_t(la->indices.count)) == 0);
+            EXPECT_EQ(lb->has_colour, la->has_colour);
+            EXPECT_EQ(a.frames[f].radius, b.frames[f].radius);
+        }
+    }
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <functional>
 #include <string>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +28,37 @@
 #ifndef SORVEL_ADDRESS_SPACE_LIMITS
 #define SORVEL_ADDRESS_SPACE_LIMITS 1
 #endif
+
+// The address space this process holds now, in bytes, for limits set
+// relative to it: a child forked from here starts with as much. 0 when it
+// cannot be read.
+inline rlim_t address_space_in_use()
+{
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%lu", &pages) != 1)
+        pages = 0;
+    std::fclose(statm);
+    return rlim_t{pages} * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Takes up the free memory the heap already holds (left by earlier tests of
+// the same process), so that what a child allocates afterwards needs new
+// address space, which its limit counts. The blocks stay taken; the child
+// ends with _exit.
+inline void take_up_free_heap()
+{
+    // Below the size from which the allocator maps blocks of their own.
+    for (size_t size = 32768; size >= 64; size /= 2) {
+        while (mallinfo2().fordblks >= size) {
+            size_t const before = mallinfo2().fordblks;
+            if (!std::malloc(size - 2 * sizeof(size_t)) || mallinfo2().fordblks >= before)
+                break;
+        }
+    }
+}
 
 struct LimitedRun {
     bool limited = false;   // false: the limit could not be set here (the test should skip)
@@ -54,7 +88,16 @@ inline LimitedRun run_with_address_space_limit(rlim_t bytes, std::function<int()
         rlimit now {};
         if (setrlimit(RLIMIT_AS, &limit) != 0 || getrlimit(RLIMIT_AS, &now) != 0 || now.rlim_cur != bytes)
             _exit(not_limited);
-        int const result = body();
+        // Nothing may leave the child but through _exit: an exception would
+        // run the test's own clean-up (temporary files) a second time.
+        int result = 1;
+        try {
+            result = body();
+        } catch (std::exception const& e) {
+            std::printf("uncaught exception: %s\n", e.what());
+        } catch (...) {
+            std::printf("uncaught exception\n");
+        }
         std::fflush(stdout);
         _exit(result);
     }
