@@ -4,7 +4,7 @@
 // blending, the colour and depth buffers cleared before every frame outside
 // the timing.
 //
-// BM_SideBySide times one round of a job: a run of frames on each side.
+// BM_SideBySide times one round of a job: frames of the two sides in turn.
 // BM_OneFrame draws one frame after a first one, for instruction counts:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*counted_frame*'
 //     bench_render_peer_frames --benchmark_filter='BM_OneFrame/side:0/job:0$'
@@ -293,19 +293,21 @@ Peer& peer()
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds of `frames` frames, each cleared first outside the timing.
+// Seconds of one frame, cleared first outside the timing.
 template<typename Side>
-double time_frames(Side& side, Job job, int frames)
+double time_frame(Side& side, Job job)
 {
-    double total = 0;
-    for (int f = 0; f < frames; ++f) {
-        side.clear();
-        auto const t0 = Clock::now();
-        side.draw(job);
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    return total;
+    side.clear();
+    auto const t0 = Clock::now();
+    side.draw(job);
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double>& v)
+{
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 // Frames per round and side: about 40 ms of ours.
@@ -314,47 +316,51 @@ int round_frames(Job job)
     static int frames[kJobs] = {};
     int& n = frames[static_cast<int>(job)];
     if (n == 0) {
-        time_frames(ours(), job, 1);
-        n = std::max(5, static_cast<int>(0.04 / std::max(1e-7, time_frames(ours(), job, 1))));
+        time_frame(ours(), job);
+        n = std::max(5, static_cast<int>(0.04 / std::max(1e-7, time_frame(ours(), job))));
     }
     return n;
 }
 
-// One round: a run of frames on each side, the side that starts changing
-// from round to round (run it with --benchmark_repetitions=7). Counters: the
-// time ratio ours / peer, each side's frame time and the pixels each side
-// covers, which must agree to show that both did the same job (the peer's
-// edge rule covers more pixels than the exact one on small triangles).
+// One round (run it with --benchmark_repetitions=7): frames of each side in
+// turn, so that both meet the same machine, the side that starts changing
+// from round to round. Counters: the ratio ours / peer of the median frame
+// times, which a frame that another process interrupts does not move, each
+// side's median frame time, and the pixels each side covers, which must
+// agree to show that both did the same job (the peer's edge rule covers
+// more pixels than the exact one on small triangles).
 void BM_SideBySide(benchmark::State& state)
 {
     static int round = 0;
     Job const job = static_cast<Job>(state.range(0));
     int const frames = round_frames(job);
     Ours& o = ours();
+    std::vector<double> a, b;
     for (auto _ : state) {
-        double a = 0;
 #if SORVEL_WITH_TINYGL
         Peer& p = peer();
-        double b = 0;
-        if (round++ % 2 == 0) {
-            a = time_frames(o, job, frames);
-            b = time_frames(p, job, frames);
-        } else {
-            b = time_frames(p, job, frames);
-            a = time_frames(o, job, frames);
+        bool const ours_first = round++ % 2 == 0;
+        for (int f = 0; f < frames; ++f) {
+            if (ours_first)
+                a.push_back(time_frame(o, job));
+            b.push_back(time_frame(p, job));
+            if (!ours_first)
+                a.push_back(time_frame(o, job));
         }
-        state.counters["ours/peer"] = a / b;
-        state.counters["peer_us"] = b / frames * 1e6;
-        state.counters["peer_px"] = static_cast<double>(p.pixels());
+        double const peer_s = median(b);
+        state.counters["ours/peer"] = median(a) / peer_s;
+        state.counters["peer_us"] = peer_s * 1e6;
         int64_t const ours_px = o.pixels(), peer_px = p.pixels();
+        state.counters["peer_px"] = static_cast<double>(peer_px);
         // The same scene, give or take the peer's wider edges.
         if (peer_px < ours_px || peer_px > ours_px * 5 / 4)
             state.SkipWithError("the two sides covered different pixels");
 #else
-        a = time_frames(o, job, frames);
+        for (int f = 0; f < frames; ++f)
+            a.push_back(time_frame(o, job));
         state.SetLabel("no peer: SORVEL_PEERS_DIR is empty");
 #endif
-        state.counters["ours_us"] = a / frames * 1e6;
+        state.counters["ours_us"] = median(a) * 1e6;
         state.counters["ours_px"] = static_cast<double>(o.pixels());
     }
 }
