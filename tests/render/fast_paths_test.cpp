@@ -1,8 +1,9 @@
 // The triangle members' fast paths against the plain path, bit for bit, on
 // random triangles of all sixteen variants: the affine fill from planes, the
-// tight span loop, flat triangles, triangles wholly inside the clip
-// rectangle, and in the geometry stage the lone triangle, the orthographic
-// transform and the projection of w = 1.0. The plain path is the walk as
+// tight span loop, flat triangles, triangles whose pixels all lie inside the
+// clip rectangle (filled in place, their edges set up with one division),
+// and in the geometry stage the lone triangle, the orthographic transform
+// and the projection of w = 1.0. The plain path is the walk as
 // the rules state it: edge records carrying their values row by row, plus
 // d_dx on every carry, and every pixel through the shared per-pixel rule.
 #include <gtest/gtest.h>
@@ -128,12 +129,15 @@ protected:
         swr_set_texture_key(swr::kDefaultTextureKey, chance(70) ? 1 : 0);
     }
 
-    // Corners anywhere around the target, now and then all inside it, with
-    // random depths and varyings, and sometimes the same varyings at all
-    // three (a flat triangle).
+    // Corners anywhere around the target, now and then all within reach of
+    // its pixels (from just left of and above it to exactly its far edges,
+    // which no pixel of the triangle then crosses), sometimes on whole or
+    // half pixels, with random depths and varyings, and sometimes the same
+    // varyings at all three (a flat triangle).
     void random_triangle(ClipVertex (&v)[3])
     {
         bool const inside = chance(50);
+        int32_t const grid = chance(25) ? (chance(50) ? 16 : 8) : 1;
         // Often all three corners alike (a flat triangle), sometimes only
         // two of them or all but one varying (not flat).
         int const alike = chance(40) ? uniform(1, 3) : 0;
@@ -142,9 +146,11 @@ protected:
         for (int i = 0; i < 3; ++i) {
             v[i] = screen_vertex(cx + uniform(-spread, spread), cy + uniform(-spread, spread), 0);
             if (inside) {
-                v[i].x = std::clamp(v[i].x, 0, kWidth * 16 - 1);
-                v[i].y = std::clamp(v[i].y, 0, kHeight * 16 - 1);
+                v[i].x = std::clamp(v[i].x, -15, kWidth * 16);
+                v[i].y = std::clamp(v[i].y, -15, kHeight * 16);
             }
+            v[i].x -= v[i].x % grid;
+            v[i].y -= v[i].y % grid;
             v[i].z = uniform(-2000, 18000) * 65536 + uniform(0, 65535);
             for (int32_t& e : v[i].varying)
                 e = chance(10) ? uniform(INT32_MIN, INT32_MAX) : uniform(-3 * 65536, 3 * 65536);
@@ -216,6 +222,39 @@ TEST_F(FastPaths, AffineTrianglesOfEveryVariantMatchThePlainWalk)
             plain_triangle(k, g_swr.rasterizer, &v[0], &v[1], &v[2], std::make_integer_sequence<int, 16> {});
             ASSERT_TRUE(same_as_remembered()) << "variant " << k << ", triangle " << n;
         }
+    }
+}
+
+// The edge set-up of triangles inside the clip rectangle: one division for
+// the slope, the first column from it, against the two floor divisions.
+TEST_F(FastPaths, SmallEdgesMatchTheTwoDivisions)
+{
+    using swr::triangle_detail::set_up_edge;
+    using swr::triangle_detail::set_up_small_edge;
+    int32_t const reach = swr::triangle_detail::kSmallCorner - 1;
+    for (int n = 0; n < 200000; ++n) {
+        // Short and long edges, steep and flat, on and off the pixel grid.
+        int32_t const span = chance(50) ? 300 : reach;
+        ClipVertex u = screen_vertex(uniform(-reach, reach), uniform(-reach, reach));
+        ClipVertex l = screen_vertex(u.x + uniform(-span, span), u.y + uniform(0, span));
+        l.x = std::clamp(l.x, -reach, reach);
+        l.y = std::clamp(l.y, -reach, reach);
+        if (chance(30)) {
+            u.x &= ~15;
+            u.y &= ~15;
+        }
+        swr::EdgeStep plain {}, small {};
+        bool const has_rows = set_up_edge(plain, u, l);
+        ASSERT_EQ(set_up_small_edge(small, u, l), has_rows);
+        ASSERT_EQ(small.row, plain.row);
+        ASSERT_EQ(small.rows_left, plain.rows_left);
+        if (!has_rows)
+            continue;
+        ASSERT_EQ(small.x, plain.x) << u.x << "," << u.y << " to " << l.x << "," << l.y;
+        ASSERT_EQ(small.error, plain.error);
+        ASSERT_EQ(small.x_step, plain.x_step);
+        ASSERT_EQ(small.error_step, plain.error_step);
+        ASSERT_EQ(small.denominator, plain.denominator);
     }
 }
 
