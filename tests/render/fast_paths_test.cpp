@@ -1,15 +1,19 @@
 // The triangle members' fast paths against the plain path, bit for bit, on
 // random triangles of all sixteen variants: the affine fill from planes, the
 // tight span loop, flat triangles, triangles whose pixels all lie inside the
-// clip rectangle (filled in place, their edges set up with one division),
-// and in the geometry stage the lone triangle, the orthographic transform
-// and the projection of w = 1.0. The plain path is the walk as
-// the rules state it: edge records carrying their values row by row, plus
-// d_dx on every carry, and every pixel through the shared per-pixel rule.
+// clip rectangle (filled in place, their edges set up with one division,
+// one texture row a screen row where t does not change along the rows);
+// in the geometry stage the lone triangle, the transform leaving out the
+// products of a matrix's zeros and the projection of w = 1.0; and the
+// conversion of vertex arrays a vertex at a time. The plain path is the
+// walk as the rules state it: edge records carrying their values row by
+// row, plus d_dx on every carry, and every pixel through the shared
+// per-pixel rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -161,6 +165,13 @@ protected:
             v[uniform(1, 2)].varying[uniform(0, 7)] += uniform(1, 3);
         else if (alike == 2)
             v[2].varying[uniform(0, 7)] ^= 1 << uniform(0, 31);
+        // Now and then t changes only from row to row, as on an upright
+        // sprite: a texture row per screen row.
+        if (chance(20)) {
+            int32_t const t0 = uniform(-3 * 65536, 3 * 65536), per_unit = uniform(-300, 300);
+            for (ClipVertex& c : v)
+                c.varying[1] = t0 + per_unit * c.y;
+        }
     }
 
     void random_clip()
@@ -258,6 +269,68 @@ TEST_F(FastPaths, SmallEdgesMatchTheTwoDivisions)
     }
 }
 
+// Vertex arrays of every layout, converted a vertex at a time when the
+// magnitudes allow it, against the conversion of each float on its own:
+// values far inside the range, at its edges, beyond it, NaN and infinities.
+TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
+{
+    float const edges[] = {32767.99f, 32768.0f, -32768.0f, -32767.99f, 16383.9f, 1e10f, -1e10f, 1e-40f, -0.0f,
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    auto const random_float = [&] {
+        if (chance(8))
+            return edges[uniform(0, 11)];
+        float const unit = static_cast<float>(uniform(-1000000, 1000000)) / 1000000.0f;
+        return chance(70) ? unit * 600.0f : unit * (chance(50) ? 2.0f : 9000.0f);
+    };
+    int32_t const list = swr_gen_lists(1);
+    for (int layout = 0; layout < 32; ++layout) {
+        int32_t const has_z = layout >> 4 & 1, has_normals = layout >> 3 & 1, has_uv = layout >> 2 & 1;
+        int32_t const has_colour = layout >> 1 & 1, colour_present = layout & 1;
+        int32_t const floats = 2 + has_z + (has_normals ? 2 + has_z : 0) + 2 + (has_colour || colour_present ? 4 : 0);
+        int32_t const count = 60;
+        std::vector<float> data(static_cast<size_t>(floats * count));
+        for (float& f : data)
+            f = random_float();
+        swr_begin_list(list);
+        swr_draw_vertex_array(4, count, data.data(), has_z, has_normals, has_uv, has_colour, colour_present);
+        swr_end_list(0);
+        DisplayList const& l = g_swr.lists[list];
+        ASSERT_EQ(l.vertices.count, count);
+        for (int32_t i = 0; i < count; ++i) {
+            float const* f = &data[static_cast<size_t>(i * floats)];
+            BatchVertex const& v = l.vertices[i];
+            int at = 0;
+            auto const next = [&] { return swr::to_16_16(f[at++]); };
+            ASSERT_EQ(v.x, next()) << "layout " << layout << ", vertex " << i;
+            ASSERT_EQ(v.y, next());
+            ASSERT_EQ(v.z, has_z ? next() : 0);
+            if (has_normals) {
+                ASSERT_EQ(v.nx, next());
+                ASSERT_EQ(v.ny, next());
+                if (has_z) {
+                    ASSERT_EQ(v.nz, next());
+                }
+            }
+            if (has_uv) {
+                ASSERT_EQ(v.u, next());
+                ASSERT_EQ(v.v, next());
+            } else {
+                at += 2;
+            }
+            if (has_colour) {
+                ASSERT_EQ(v.r, next());
+                ASSERT_EQ(v.g, next());
+                ASSERT_EQ(v.b, next());
+            } else {
+                ASSERT_EQ(v.r, 65536);
+                ASSERT_EQ(v.g, 65536);
+                ASSERT_EQ(v.b, 65536);
+            }
+        }
+    }
+}
+
 // Projection of w = 1.0 takes neither the reciprocal nor the products by it.
 TEST_F(FastPaths, ProjectionOfWOneMatchesTheDivision)
 {
@@ -305,6 +378,13 @@ TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
             float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             m[4 * uniform(0, 2) + 3] = static_cast<float>(uniform(-4, 4)) / 64.0f;
             m[15] = chance(50) ? 1.0f : 1.25f;
+            swr_mult_matrix(m);
+        }
+        if (chance(30)) {
+            // A turn or shear, with the last row left as it was.
+            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            int const r = uniform(0, 2), c = (r + uniform(1, 2)) % 3;
+            m[4 * c + r] = static_cast<float>(uniform(-64, 64)) / 64.0f;
             swr_mult_matrix(m);
         }
         swr_set_cull_face(chance(50) ? 1028 : 0);
