@@ -55,10 +55,14 @@ struct SpanPixels {
     }
 
     // Shades the pixels at row_start + x for x from x_start to x_end - 1,
-    // the values starting at `start` (in the order of d_dx).
+    // the values starting at `start` (in the order of d_dx). With OneRow, t
+    // does not change along a row (its d_dx is 0), so every pixel of the
+    // row samples the same texture row, found once.
+    template<bool OneRow = false>
     [[gnu::always_inline]] void fill(std::ptrdiff_t row_start, int32_t x_start, int32_t x_end,
                                      uint32_t const* start) const
     {
+        static_assert(!OneRow || V::textured, "only a texture has rows");
         constexpr int m = Flat ? 0 : V::num_varyings;
         constexpr int first = V::depth_tested ? 1 : 0;
         uint32_t z = 0, dz = 0;
@@ -76,12 +80,14 @@ struct SpanPixels {
         std::ptrdiff_t const end = row_start + x_end;
         uint16_t* const colour_end = colour + end;
         int16_t* const depth_end = depth + end;
-        uint16_t const* const last_row = texture_last_row;
+        uint16_t const* last_row = texture_last_row;
         std::ptrdiff_t const width = texture_width;
         uint64_t const w1 = width_less_one;
         uint64_t const h1 = height_less_one;
         uint32_t const key_colour = key;
         uint16_t const flat = flat_colour;
+        if constexpr (OneRow)
+            last_row -= static_cast<std::ptrdiff_t>((h1 * v[1]) >> 32) * width;
         // One pixel: depth, texel and key, colour, store; then every value
         // steps, whatever the pixel did.
         auto const pixel = [&](std::ptrdiff_t i) {
@@ -99,8 +105,12 @@ struct SpanPixels {
                     uint16_t texel = 0;
                     if constexpr (V::textured) {
                         std::ptrdiff_t const col = static_cast<std::ptrdiff_t>((w1 * v[0]) >> 32);
-                        std::ptrdiff_t const up = static_cast<std::ptrdiff_t>((h1 * v[1]) >> 32);
-                        texel = last_row[col - up * width];
+                        if constexpr (OneRow) {
+                            texel = last_row[col];
+                        } else {
+                            std::ptrdiff_t const up = static_cast<std::ptrdiff_t>((h1 * v[1]) >> 32);
+                            texel = last_row[col - up * width];
+                        }
                         if (texel == key_colour)
                             break;
                     }
@@ -110,7 +120,10 @@ struct SpanPixels {
             if constexpr (V::depth_tested)
                 z += dz;
             if constexpr (!Flat)
-                unrolled<m>([&](int k) { v[k] += dv[k]; });
+                unrolled<m>([&](int k) {
+                    if (!OneRow || k != 1)
+                        v[k] += dv[k];
+                });
         };
         std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end;
         if constexpr (Flat) {

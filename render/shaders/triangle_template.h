@@ -144,25 +144,27 @@ inline void skip_rows(TriangleEdge& e, int32_t k)
 // orders that keep the call's cyclic order, where the middle vertex lies
 // left of the long edge.
 struct SortedByY {
-    int top, mid, bottom;
+    uint8_t top, mid, bottom;
     bool middle_left;
 };
 
-inline SortedByY sort_by_y(ClipVertex const* const p[3])
+[[gnu::always_inline]] inline SortedByY sort_by_y(ClipVertex const* const p[3])
 {
+    // The order the decision tree y0 < y1, then y0 < y2 or y1 < y2, gives,
+    // looked up from the three comparisons at once: which order a triangle
+    // takes is as good as random, so branches on it would mostly miss.
+    static constexpr SortedByY orders[8] = {
+        {2, 1, 0, false},  // y0 >= y1, y0 >= y2, y1 >= y2
+        {1, 2, 0, true},   // y0 >= y1, y0 >= y2, y1 < y2
+        {2, 1, 0, false},  // y0 >= y1, y0 < y2, y1 >= y2 (cannot be)
+        {1, 0, 2, false},  // y0 >= y1, y0 < y2, y1 < y2
+        {2, 0, 1, true},   // y0 < y1, y0 >= y2, y1 >= y2
+        {2, 0, 1, true},   // y0 < y1, y0 >= y2, y1 < y2 (cannot be)
+        {0, 2, 1, false},  // y0 < y1, y0 < y2, y1 >= y2
+        {0, 1, 2, true},   // y0 < y1, y0 < y2, y1 < y2
+    };
     int32_t const y0 = p[0]->y, y1 = p[1]->y, y2 = p[2]->y;
-    if (y0 < y1) {
-        if (y0 >= y2)
-            return {2, 0, 1, true};
-        if (y1 < y2)
-            return {0, 1, 2, true};
-        return {0, 2, 1, false};
-    }
-    if (y1 >= y2)
-        return {2, 1, 0, false};
-    if (y0 < y2)
-        return {1, 0, 2, false};
-    return {1, 2, 0, true};
+    return orders[4 * (y0 < y1) + 2 * (y0 < y2) + (y1 < y2)];
 }
 
 // The per-pixel gradients of every slot the layout uses, from the slot
@@ -483,10 +485,34 @@ constexpr int32_t kSmallCorner = 1 << 14;
     return true;
 }
 
+// One row of a triangle inside the clip rectangle. The rows of a triangle
+// sampling one texture row per screen row are filled apart: only wide
+// triangles are taken that way, and the pixel loop then has the registers
+// to itself.
+template<typename V, bool Flat, bool OneRow>
+[[gnu::noinline]] void fill_row_apart(SpanPixels<V, Flat> const& pixels, std::ptrdiff_t row_start, int32_t x_start,
+                                      int32_t x_end, uint32_t const* start)
+{
+    pixels.template fill<OneRow>(row_start, x_start, x_end, start);
+}
+
+template<typename V, bool Flat, bool OneRow>
+[[gnu::always_inline]] inline void fill_row(SpanPixels<V, Flat> const& pixels, std::ptrdiff_t row_start,
+                                            int32_t x_start, int32_t x_end, uint32_t const* start)
+{
+    if constexpr (OneRow)
+        fill_row_apart<V, Flat, OneRow>(pixels, row_start, x_start, x_end, start);
+    else
+        pixels.template fill<OneRow>(row_start, x_start, x_end, start);
+}
+
 // The affine path of a triangle with small corners whose every row and
 // column lies inside the clip rectangle, no row masked: each row is filled
 // in place from the left edge's values, which step down the edge with it.
-template<typename V, bool Flat>
+// With OneRow, t does not change along the rows (the texture's rows run
+// along the screen's, as in an upright sprite or wall) and each row samples
+// one texture row.
+template<typename V, bool Flat, bool OneRow>
 void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
 {
     using Values = AffineValues<V, Flat>;
@@ -530,7 +556,8 @@ void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
         std::ptrdiff_t row_start = static_cast<std::ptrdiff_t>(short_edge[half].row) * pitch;
         for (int32_t rows = short_edge[half].rows_left; rows > 0; --rows) {
             if (static_cast<int32_t>(left_x) < static_cast<int32_t>(right_x))
-                pixels.fill(row_start, static_cast<int32_t>(left_x), static_cast<int32_t>(right_x), value);
+                fill_row<V, Flat, OneRow>(pixels, row_start, static_cast<int32_t>(left_x),
+                                          static_cast<int32_t>(right_x), value);
             uint32_t const carry = step_edge_columns(left_x, left_error, left);
             step_edge_columns(right_x, right_error, right);
             unrolled<count>([&](int j) { value[j] += value_step[j] + (pixels.d_dx[j] & carry); });
@@ -553,6 +580,20 @@ inline bool corners_alike(ClipVertex const* const p[3])
             return false;
     }
     return true;
+}
+
+// Triangles at least this wide (in pixels) are tested for rows of one
+// texture row.
+constexpr int32_t kOneRowWidth = 8;
+
+// True when t, the second varying, does not change from column to column:
+// the numerator of its x gradient is 0.
+inline bool t_constant_along_rows(ClipVertex const* const p[3])
+{
+    int32_t const t0 = p[0]->varying[1], t1 = p[1]->varying[1], t2 = p[2]->varying[1];
+    return wide_diff(wide(wrap_sub(t0, t1), wrap_sub(p[2]->y, p[0]->y)),
+                     wide(wrap_sub(t2, t0), wrap_sub(p[0]->y, p[1]->y)))
+        == 0;
 }
 
 // f(std::true_type) for a flat triangle, f(std::false_type) otherwise.
@@ -603,10 +644,19 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
     // far edges does, needs no clipping.
     bool const inside = (wrap_add(left, 15) >> 4) >= clip_x0 && (wrap_add(right, 15) >> 4) <= clip_x1
         && (wrap_add(top, 15) >> 4) >= clip_y0 && (wrap_add(bottom, 15) >> 4) <= clip_y1 && row_mask == 0;
-    if (inside && left > -kSmallCorner && top > -kSmallCorner && right < kSmallCorner && bottom < kSmallCorner)
-        with_flatness<V>(p, [&](auto flat) { fill_inside_triangle<V, decltype(flat)::value>(p, area); });
-    else
+    if (!inside || left <= -kSmallCorner || top <= -kSmallCorner || right >= kSmallCorner || bottom >= kSmallCorner) {
         with_flatness<V>(p, [&](auto flat) { walk_triangle_affine<V, decltype(flat)::value>(*this, p, area); });
+        return;
+    }
+    // Rows of one texture row pay off from a few pixels a row on; narrower
+    // triangles are not tested for them.
+    if constexpr (V::textured) {
+        if (right - left >= 16 * kOneRowWidth && t_constant_along_rows(p)) {
+            fill_inside_triangle<V, false, true>(p, area);
+            return;
+        }
+    }
+    with_flatness<V>(p, [&](auto flat) { fill_inside_triangle<V, decltype(flat)::value, false>(p, area); });
 }
 
 }  // namespace swr
