@@ -168,20 +168,26 @@ struct SortedByY {
 }
 
 // The per-pixel gradients of every slot the layout uses, from the slot
-// quantities q of the vertices in call order.
-template<typename Layout>
-inline void plane_gradients(ClipVertex const* const p[3], int32_t const (*q)[kMaxSlots], int32_t area,
-                            PlaneGradients& g)
+// quantities q(i, s) of the vertices in call order.
+template<typename Layout, typename Quantity>
+inline void plane_gradients(ClipVertex const* const p[3], Quantity const& q, int32_t area, PlaneGradients& g)
 {
     int32_t const inv_area = area_reciprocal(area);
     int32_t const y20 = wrap_sub(p[2]->y, p[0]->y), y01 = wrap_sub(p[0]->y, p[1]->y);
     int32_t const x01 = wrap_sub(p[0]->x, p[1]->x), x20 = wrap_sub(p[2]->x, p[0]->x);
     for_each_slot<Layout>([&](int s) {
-        int32_t const d01 = wrap_sub(q[0][s], q[1][s]);
-        int32_t const d20 = wrap_sub(q[2][s], q[0][s]);
+        int32_t const d01 = wrap_sub(q(0, s), q(1, s));
+        int32_t const d20 = wrap_sub(q(2, s), q(0, s));
         g.d_dx[s] = gradient(wide_diff(wide(d01, y20), wide(d20, y01)), inv_area);
         g.d_dy[s] = gradient(wide_diff(wide(d20, x01), wide(d01, x20)), inv_area);
     });
+}
+
+// The quantity of affine slot s at a vertex: 0 z, 1.. the varyings, read
+// where the vertex holds them.
+[[gnu::always_inline]] inline int32_t affine_quantity(ClipVertex const& p, int s)
+{
+    return s == 0 ? p.z : p.varying[s - 1];
 }
 
 // An edge taller than 2^27 units would overflow its 16 * dy denominator: no
@@ -206,7 +212,7 @@ void walk_triangle_perspective(RasterizerSubdivAffine const& r, ClipVertex const
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
-        plane_gradients<Layout>(p, q, area, g);
+        plane_gradients<Layout>(p, [&](int i, int s) { return q[i][s]; }, area, g);
     }
 
     TriangleEdge upper, lower, long_edge;
@@ -281,9 +287,10 @@ struct AffineValues {
 
     // The pixels' shared state and the gradients, d_dx into the pixels'.
     static void set_up(SpanPixels<V, Flat>& pixels, uint32_t* d_dy, ClipVertex const* const p[3], int32_t area,
-                       PlaneGradients& g, int32_t (*q)[kMaxSlots])
+                       PlaneGradients& g)
     {
         using Layout = SlotLayout<V, false>;
+        auto const q = [&](int i, int s) { return affine_quantity(*p[i], s); };
         pixels.flat_colour = 0;
         if constexpr (Flat) {
             uint32_t v[V::num_varyings > 0 ? V::num_varyings : 1] = {};
@@ -292,8 +299,6 @@ struct AffineValues {
             pixels.flat_colour = colour_of<V>(0, v);
         }
         if constexpr (count > 0) {
-            for (int i = 0; i < 3; ++i)
-                vertex_quantities<Layout>(*p[i], q[i]);
             if constexpr (Flat)
                 plane_gradients<SlotLayout<ShaderVariant<0, 0, 0, 1>, false>>(p, q, area, g);
             else
@@ -307,21 +312,20 @@ struct AffineValues {
     }
 
     // The value of entry j at the edge's first pixel (x, row), from its
-    // upper end u and the quantities q_u there.
-    static uint32_t at_edge(EdgeStep const& e, ClipVertex const& u, int32_t const* q_u, PlaneGradients const& g, int j)
+    // upper end u.
+    static uint32_t at_edge(EdgeStep const& e, ClipVertex const& u, PlaneGradients const& g, int j)
     {
         int const s = slot(j);
         int32_t const along_x = wrap_mul(g.d_dx[s], wrap_sub(wrap_mul(16, e.x), u.x)) >> 4;
         int32_t const along_y = wrap_mul(g.d_dy[s], wrap_sub(wrap_mul(16, e.row), u.y)) >> 4;
-        return static_cast<uint32_t>(wrap_add(q_u[s], wrap_add(along_x, along_y))) << shift(j);
+        return static_cast<uint32_t>(wrap_add(affine_quantity(u, s), wrap_add(along_x, along_y))) << shift(j);
     }
 
     // The planes through the values the left edge starts with.
-    static void set_planes(SpanSetup<V, Flat>& span, EdgeStep const& e, ClipVertex const& u, int32_t const* q_u,
-                           PlaneGradients const& g)
+    static void set_planes(SpanSetup<V, Flat>& span, EdgeStep const& e, ClipVertex const& u, PlaneGradients const& g)
     {
         unrolled<count>([&](int j) {
-            span.base[j] = at_edge(e, u, q_u, g, j) - span.d_dx[j] * static_cast<uint32_t>(e.x)
+            span.base[j] = at_edge(e, u, g, j) - span.d_dx[j] * static_cast<uint32_t>(e.x)
                 - span.d_dy[j] * static_cast<uint32_t>(e.row);
         });
     }
@@ -417,8 +421,7 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
 
     AffineRows<V, Flat> t;
     PlaneGradients g;
-    int32_t q[3][kMaxSlots];
-    Values::set_up(t.span, t.span.d_dy, p, area, g, q);
+    Values::set_up(t.span, t.span.d_dy, p, area, g);
     t.clip_x0 = r.clip_x0;
     t.clip_x1 = r.clip_x1;
     t.clip_y0 = r.clip_y0;
@@ -428,16 +431,16 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
 
     if (order.middle_left) {
         if (has_upper) {
-            Values::set_planes(t.span, upper, pt, q[order.top], g);
+            Values::set_planes(t.span, upper, pt, g);
             if (!walk_affine_half<V, Flat>(t, upper.row, upper.rows_left, upper, long_edge))
                 return;
         }
         if (has_lower) {
-            Values::set_planes(t.span, lower, pm, q[order.mid], g);
+            Values::set_planes(t.span, lower, pm, g);
             walk_affine_half<V, Flat>(t, lower.row, lower.rows_left, lower, long_edge);
         }
     } else {
-        Values::set_planes(t.span, long_edge, pt, q[order.top], g);
+        Values::set_planes(t.span, long_edge, pt, g);
         if (has_upper && !walk_affine_half<V, Flat>(t, upper.row, upper.rows_left, long_edge, upper))
             return;
         if (has_lower)
@@ -528,8 +531,7 @@ void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
     SpanPixels<V, Flat> pixels;
     uint32_t d_dy[Values::size];
     PlaneGradients g;
-    int32_t q[3][kMaxSlots];
-    Values::set_up(pixels, d_dy, p, area, g, q);
+    Values::set_up(pixels, d_dy, p, area, g);
 
     // The values at the left edge's column and their change per row, but
     // for the carry's d_dx. (Zeroed: each half sets them before its rows,
@@ -537,7 +539,7 @@ void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
     uint32_t value[Values::size] = {}, value_step[Values::size] = {};
     auto const start_left_edge = [&](EdgeStep const& e, int u) {
         unrolled<count>([&](int j) {
-            value[j] = Values::at_edge(e, *p[u], q[u], g, j);
+            value[j] = Values::at_edge(e, *p[u], g, j);
             value_step[j] = pixels.d_dx[j] * static_cast<uint32_t>(e.x_step) + d_dy[j];
         });
     };

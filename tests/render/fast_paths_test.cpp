@@ -59,7 +59,7 @@ void plain_affine_triangle(swr::RasterizerSubdivAffine const& r, ClipVertex cons
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
-        plane_gradients<Layout>(p, q, area, g);
+        plane_gradients<Layout>(p, [&](int i, int s) { return q[i][s]; }, area, g);
     }
     TriangleEdge upper {}, lower {}, long_edge {};
     ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
