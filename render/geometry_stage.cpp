@@ -197,8 +197,12 @@ void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
         auto const project_three = [&](auto shape) {
             bool inside = true;
             for (int32_t k = 0; k < 3; ++k) {
-                ClipPosition c = transform_position<decltype(shape)::value>(*p[k]);
-                inside = inside & inside_view(c.x, c.y, c.z, c.w);
+                constexpr MatrixShape shape_value = decltype(shape)::value;
+                ClipPosition c = transform_position<shape_value>(*p[k]);
+                if constexpr (shape_value == MatrixShape::general)
+                    inside = inside & inside_view(c.x, c.y, c.z, c.w);
+                else
+                    inside = inside & inside_view_w_one(c.x, c.y, c.z);
                 project(c.x, c.y, c.z, c.w);
                 ClipVertex& v = vertices[k];
                 v.x = c.x;

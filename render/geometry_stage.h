@@ -140,6 +140,15 @@ uint8_t clip_outcode(ClipVertex const& v);
 
 // True when the vertex lies inside every plane, its outcode 0: none of the
 // six 32-bit distances has its sign bit set.
+// inside_view for w = 1.0: each distance's sign is then that of the
+// coordinate's offset from -1.0 compared with 2.0 as unsigned numbers (the
+// offset of a coordinate below -1.0 wraps to a large one).
+inline bool inside_view_w_one(int32_t x, int32_t y, int32_t z)
+{
+    auto const within = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t {kOne} <= uint32_t {2 * kOne}; };
+    return within(x) & within(y) & within(z);
+}
+
 inline bool inside_view(int32_t x, int32_t y, int32_t z, int32_t w)
 {
     uint32_t const uw = static_cast<uint32_t>(w);

@@ -19,6 +19,7 @@
 
 #include "render/display_list.h"
 #include "render/fixed.h"
+#include "render/geometry_stage.h"
 #include "render/rasterizer.h"
 #include "render/shaders/pixel_rules.h"
 #include "render/shaders/shader_variant.h"
@@ -328,6 +329,25 @@ TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
                 ASSERT_EQ(v.b, 65536);
             }
         }
+    }
+}
+
+// The view-volume test of a vertex with w = 1.0 against its outcode.
+TEST_F(FastPaths, InsideTestOfWOneMatchesTheOutcode)
+{
+    int32_t const edges[] = {INT32_MIN, INT32_MIN + 1, -swr::kOne - 1, -swr::kOne, -swr::kOne + 1, -1, 0, 1,
+                             swr::kOne - 1, swr::kOne, swr::kOne + 1, INT32_MAX - swr::kOne, INT32_MAX};
+    auto const coordinate = [&] {
+        return chance(50) ? edges[uniform(0, 12)] : chance(50) ? uniform(-2 * swr::kOne, 2 * swr::kOne)
+                                                                : uniform(INT32_MIN, INT32_MAX);
+    };
+    for (int n = 0; n < 100000; ++n) {
+        ClipVertex v {};
+        v.x = coordinate();
+        v.y = coordinate();
+        v.z = coordinate();
+        v.w = swr::kOne;
+        ASSERT_EQ(swr::inside_view_w_one(v.x, v.y, v.z), swr::clip_outcode(v) == 0) << v.x << ", " << v.y << ", " << v.z;
     }
 }
 
