@@ -452,8 +452,45 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
 // edge set-up then forms no 32-bit sum or product that could wrap.
 constexpr int32_t kSmallCorner = 1 << 14;
 
+// Edges shorter than this (28.4 units: 16 pixels) divide by their height
+// with a table of reciprocals instead of a division, which the console
+// does in software.
+constexpr int32_t kShortEdge = 256;
+
+struct ShortEdgeReciprocals {
+    uint32_t of[kShortEdge];  // floor((2^32 - 1) / d), that is ceil(2^32 / d) - 1
+};
+
+constexpr ShortEdgeReciprocals make_short_edge_reciprocals()
+{
+    ShortEdgeReciprocals t {};
+    for (int32_t d = 1; d < kShortEdge; ++d)
+        t.of[d] = static_cast<uint32_t>(0xFFFFFFFFu / static_cast<uint32_t>(d));
+    return t;
+}
+
+inline constexpr ShortEdgeReciprocals kShortEdgeReciprocals = make_short_edge_reciprocals();
+
+// floor_divide(n, d) for 0 < d < kShortEdge and |n| < 2^15. With
+// R = ceil(2^32 / d), n R / 2^32 lies above n / d by less than 2^-17 for
+// n >= 0, too little to reach the next whole number (the fraction of n / d
+// is at most 1 - 1/d), and below it by as little for n < 0, which can only
+// take an exact quotient one lower: the remainder then comes out as d and
+// is put back.
+[[gnu::always_inline]] inline FloorQuotient divide_by_short_edge(int32_t n, int32_t d)
+{
+    int64_t const reciprocal = int64_t {kShortEdgeReciprocals.of[d]} + 1;
+    int32_t q = static_cast<int32_t>((int64_t {n} * reciprocal) >> 32);
+    int32_t r = n - q * d;
+    if (r >= d) {
+        r -= d;
+        q += 1;
+    }
+    return {q, r};
+}
+
 // set_up_edge for an edge between small corners, with one division instead
-// of two. With dx = q dy + r (the slope's floor division) and u.x = 16 X + f,
+// of two, none for a short one. With dx = q dy + r (the slope's floor division) and u.x = 16 X + f,
 // the numerator of the first column, dx a + u.x dy + 16 dy - 1 with
 // a = 16 row_u - u.y in 0..15, is 16 dy X + dy (q a + f + 16) + r a - 1: its
 // quotient by 16 dy is X plus the whole sixteenths of q a + f + 16, and one
@@ -468,7 +505,7 @@ constexpr int32_t kSmallCorner = 1 << 14;
     int32_t const dx = l.x - u.x;
     int32_t const dy = l.y - u.y;
     int32_t const d = 16 * dy;
-    FloorQuotient const slope = floor_divide(dx, dy);
+    FloorQuotient const slope = dy < kShortEdge ? divide_by_short_edge(dx, dy) : floor_divide(dx, dy);
     int32_t const a = 16 * row_u - u.y;
     int32_t const m = slope.q * a + (u.x & 15) + 16;
     int32_t error = dy * (m & 15) + slope.r * a - 1;

@@ -1,7 +1,8 @@
 // The triangle members' fast paths against the plain path, bit for bit, on
 // random triangles of all sixteen variants: the affine fill from planes, the
 // tight span loop, flat triangles, triangles whose pixels all lie inside the
-// clip rectangle (filled in place, their edges set up with one division,
+// clip rectangle (filled in place, their edges set up with one division or
+// a table of reciprocals,
 // one texture row a screen row where t does not change along the rows);
 // in the geometry stage the lone triangle, the transform leaving out the
 // products of a matrix's zeros and the projection of w = 1.0; and the
@@ -328,6 +329,30 @@ TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
                 ASSERT_EQ(v.g, 65536);
                 ASSERT_EQ(v.b, 65536);
             }
+        }
+    }
+}
+
+// The slopes of short edges by a table of reciprocals, against the floor
+// division: every height, the widths at both ends of the range and at and
+// around multiples of the height.
+TEST_F(FastPaths, ShortEdgeDivisionMatchesTheFloorDivision)
+{
+    using swr::triangle_detail::divide_by_short_edge;
+    using swr::triangle_detail::kShortEdge;
+    for (int32_t d = 1; d < kShortEdge; ++d) {
+        std::vector<int32_t> widths = {-32767, -32766, -1, 0, 1, 32766, 32767};
+        for (int32_t k = -32767 / d; k <= 32767 / d; k += 1 + (32767 / d) / 64)
+            widths.insert(widths.end(), {k * d - 1, k * d, k * d + 1});
+        for (int n = 0; n < 200; ++n)
+            widths.push_back(uniform(-32767, 32767));
+        for (int32_t w : widths) {
+            if (w < -32767 || w > 32767)
+                continue;
+            swr::FloorQuotient const table = divide_by_short_edge(w, d);
+            swr::FloorQuotient const plain = swr::floor_divide(w, d);
+            ASSERT_EQ(table.q, plain.q) << w << " / " << d;
+            ASSERT_EQ(table.r, plain.r) << w << " / " << d;
         }
     }
 }
