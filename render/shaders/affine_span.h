@@ -125,20 +125,10 @@ struct SpanPixels {
                         v[k] += dv[k];
                 });
         };
-        std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end;
-        if constexpr (Flat) {
-            // Two pixels a turn, the odd one first: the loop's own count is a
-            // good part of a flat pixel's.
-            if (i & 1)
-                pixel(i++);
-            for (; i != 0; i += 2) {
-                pixel(i);
-                pixel(i + 1);
-            }
-        } else {
-            for (; i != 0; ++i)
-                pixel(i);
-        }
+        // One pixel a turn also for a flat triangle: its spans are short, and
+        // a first odd pixel would cost a branch that misses half the time.
+        for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end; i != 0; ++i)
+            pixel(i);
     }
 };
 
