@@ -125,8 +125,9 @@ struct SpanPixels {
                         v[k] += dv[k];
                 });
         };
-        // One pixel a turn also for a flat triangle: its spans are short, and
-        // a first odd pixel would cost a branch that misses half the time.
+        // One pixel a turn, also for a flat triangle: spans are short, and
+        // taking pixels in pairs needs a test for an odd one first, a
+        // branch that misses half the time.
         for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end; i != 0; ++i)
             pixel(i);
     }
