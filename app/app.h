@@ -2,8 +2,8 @@
 // per-frame call and the release of the long-lived objects.
 #pragma once
 
-#include "app/frame.h"
-#include "app/options.h"
+#include "sys/frame.h"
+#include "sys/options.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,15 +2,15 @@
 #include "app/startup_links.h"
 
 #include "app/app.h"
-#include "app/file_channel.h"
-#include "app/file_pack.h"
-#include "app/ini_file.h"
-#include "app/line_file.h"
+#include "files/file_channel.h"
+#include "files/file_pack.h"
+#include "files/ini_file.h"
+#include "files/line_file.h"
 #include "app/module.h"
 #include "core/rt_string.h"
-#include "gfx2d/draw_commands.h"
-#include "gfx2d/font.h"
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/draw_commands.h"
+#include "gfx2d/context/font.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 
 #include <cstdlib>

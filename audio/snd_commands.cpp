@@ -4,8 +4,8 @@
 
 #include "audio/sound_file_check.h"
 
-#include "app/file_pack.h"
-#include "app/file_stream.h"
+#include "files/file_pack.h"
+#include "files/file_stream.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
 

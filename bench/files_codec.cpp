@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "app/pack_codec.h"
+#include "files/pack_codec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "app/ini_file.h"
+#include "files/ini_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/file_pack.h"
+#include "files/file_pack.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 # with the graphics context of the program (sorvel_context).
 sorvel_add_bench(bench_scene3d_build
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_build.cpp
-  LIBS sorvel_scene3d sorvel_platform_host)
+  LIBS sorvel_scene3d sorvel_wiz_platform)
 sorvel_add_bench(bench_scene3d_draw
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_draw.cpp
-  LIBS sorvel_scene3d sorvel_platform_host)
+  LIBS sorvel_scene3d sorvel_wiz_platform)
 
 # Loading a 100,000-vertex ZRX file, and collision queries per second against
 # 1,000 and 100,000 triangles.
 sorvel_add_bench(bench_scene3d_files
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_files.cpp
-  LIBS sorvel_scene3d sorvel_platform_host)
+  LIBS sorvel_scene3d sorvel_wiz_platform)

@@ -9,7 +9,7 @@
 
 #include "bench/heap_peak.h"
 #include "bench/scene3d_sheet.h"
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "scene3d/halcyon3d.h"
 

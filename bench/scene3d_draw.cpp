@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/scene3d_sheet.h"
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr.h"
 #include "render/swr_state.h"

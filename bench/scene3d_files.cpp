@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/file_mem.h"
+#include "files/file_mem.h"
 #include "bench/scene3d_sheet.h"
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "scene3d/halcyon3d.h"
 #include "scene3d/zrx.h"

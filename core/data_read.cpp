@@ -1,7 +1,7 @@
 // DATA, RESTORE, READ and END.
 #include "core/data_read.h"
 
-#include "app/end.h"
+#include "end/end.h"
 #include "core/num_text.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/file_channel.h"
-#include "app/file_mem.h"
+#include "files/file_channel.h"
+#include "files/file_mem.h"
 
 namespace {
 

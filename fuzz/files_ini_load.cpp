@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/file_mem.h"
-#include "app/ini_file.h"
+#include "files/file_mem.h"
+#include "files/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/file_mem.h"
-#include "app/file_stream.h"
+#include "files/file_mem.h"
+#include "files/file_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

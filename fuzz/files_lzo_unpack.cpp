@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/pack_codec.h"
+#include "files/pack_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

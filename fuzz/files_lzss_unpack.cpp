@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/pack_codec.h"
+#include "files/pack_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

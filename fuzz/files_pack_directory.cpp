@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/pack_codec.h"
-#include "app/pack_directory.h"
+#include "files/pack_codec.h"
+#include "files/pack_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,5 +3,5 @@
 foreach(parser bmp png)
   sorvel_add_fuzzer(fuzz_${parser}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/gfx2d_${parser}.cpp
-    LIBS sorvel_gfx2d sorvel_platform_host)
+    LIBS sorvel_gfx2d sorvel_wiz_platform)
 endforeach()

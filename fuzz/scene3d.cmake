@@ -3,5 +3,5 @@
 foreach(parser zrx_binary zrx_text world_file)
   sorvel_add_fuzzer(fuzz_${parser}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/scene3d_${parser}.cpp
-    LIBS sorvel_scene3d sorvel_platform_host)
+    LIBS sorvel_scene3d sorvel_wiz_platform)
 endforeach()

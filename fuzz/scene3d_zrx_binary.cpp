@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/file_mem.h"
+#include "files/file_mem.h"
 #include "render/swr.h"
 #include "scene3d/mesh.h"
 #include "scene3d/zrx.h"

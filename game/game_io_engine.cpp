@@ -1,16 +1,16 @@
 // The game's interface bound to the engine's commands, and the choice of the
 // traced form for end-to-end tests.
-#include "app/clock.h"
-#include "app/frame.h"
+#include "sys/clock.h"
+#include "sys/frame.h"
 #include "audio/sound.h"
 #include "core/rt_string.h"
 #include "game/game_globals.h"
 #include "game/game_io.h"
 #include "game/game_trace.h"
-#include "gfx2d/draw_commands.h"
-#include "gfx2d/font.h"
-#include "gfx2d/graphics_context.h"
-#include "gfx2d/sprite.h"
+#include "gfx2d/context/draw_commands.h"
+#include "gfx2d/context/font.h"
+#include "gfx2d/context/graphics_context.h"
+#include "gfx2d/context/sprite.h"
 #include "input/gpio_pad.h"
 
 #include <cstdio>

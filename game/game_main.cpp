@@ -3,8 +3,8 @@
 // stamp.
 #include "game/game.h"
 
-#include "app/frame.h"
-#include "app/options.h"
+#include "sys/frame.h"
+#include "sys/options.h"
 #include "core/rt_string.h"
 #include "game/game_io.h"
 #include "game/level_final.h"

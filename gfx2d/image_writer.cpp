@@ -3,7 +3,7 @@
 // take its place only when every byte went out.
 #include "gfx2d/image.h"
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 #include "gfx2d/png_file.h"
 
 #include <cctype>

@@ -3,7 +3,7 @@
 // input can refuse a truncated file before it writes anything.
 #pragma once
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 #include "gfx2d/image.h"
 
 #include <cstddef>

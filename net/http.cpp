@@ -3,7 +3,7 @@
 // that replaces the old one only on success) or into a string.
 #include "net/http.h"
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 #include "core/rt_string.h"
 #include "net/http_response.h"
 #include "net/socket_layer.h"

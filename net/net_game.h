@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "app/thread.h"
+#include "thread/thread.h"
 #include "net/net_protocol.h"
 #include "net/net_queue.h"
 

@@ -4,7 +4,7 @@
 #include "scene3d/command_state.h"
 
 #include "core/num_text.h"
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "scene3d/halcyon3d.h"
 
 X3dCommandState x3d_command_state;

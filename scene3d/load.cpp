@@ -3,8 +3,8 @@
 // slot's first sub-mesh as a binary ZRX file.
 #include <cstring>
 
-#include "app/file_stream.h"
-#include "gfx2d/graphics_context.h"
+#include "files/file_stream.h"
+#include "gfx2d/context/graphics_context.h"
 #include "scene3d/halcyon3d.h"
 #include "scene3d/world.h"
 #include "scene3d/zrx.h"

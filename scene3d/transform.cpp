@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr.h"
 #include "scene3d/halcyon3d.h"

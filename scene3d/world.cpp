@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/file_pack.h"
-#include "app/file_stream.h"
-#include "app/ini_file.h"
+#include "files/file_pack.h"
+#include "files/file_stream.h"
+#include "files/ini_file.h"
 #include "core/rt_string.h"
 #include "gfx2d/image.h"
 #include "scene3d/halcyon3d.h"

@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 #include "scene3d/zrx_bytes_internal.h"
 #include "scene3d/zrx_normals.h"
 

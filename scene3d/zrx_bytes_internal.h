@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 
 class ZrxBytes {
 public:

@@ -30,7 +30,7 @@ awk -F'// ' '/->.*\/\/ / { split($2, e, " -> "); print e[1], e[2] }' "$tmp/graph
 # Libraries are the project's static and object libraries; back ends are
 # those named sorvel_platform_*.
 awk '$1 ~ /^sorvel_/ && ($2 == "octagon" || $2 == "hexagon") { print $1 }' "$tmp/nodes" >"$tmp/libs"
-grep '^sorvel_platform_' "$tmp/libs" >"$tmp/backends" || true
+grep -E '^sorvel_(platform_.*|.*_platform)$' "$tmp/libs" >"$tmp/backends" || true
 
 # ---- What the archives and back-end objects use ----------------------------
 # Strong global definitions only: weak ones (inline functions, templates) are

@@ -2,7 +2,7 @@
 // (internal to core/).
 #pragma once
 
-#include "app/end.h"
+#include "end/end.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The console back end's table: the Wiz program as shipped to the console.
-#include "app/clock.h"
-#include "gfx2d/graphics_context.h"
+#include "sys/clock.h"
+#include "gfx2d/context/graphics_context.h"
 #include "platform/console/console.h"
 #include "platform/wiz/wiz_ops.h"
 

@@ -1,7 +1,7 @@
 // The one way out when a device the F100/F200 program has to map is missing.
 #include "platform/gp2x/hw.h"
 
-#include "app/end.h"
+#include "end/end.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -4,8 +4,8 @@
 // answer instead.
 #include "platform/gp2x/hw.h"
 
-#include "app/clock.h"
-#include "gfx2d/graphics_context.h"
+#include "sys/clock.h"
+#include "gfx2d/context/graphics_context.h"
 #include "platform/console/console.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // The host back end's table: the Wiz program on a PC and in every test. The
 // console's devices, commands and menu program are stand-ins; the clock and
 // the present observer carry the test instruments.
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "platform/host/console.h"
 #include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"

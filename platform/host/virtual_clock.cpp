@@ -3,8 +3,8 @@
 // sees the same times; else the Wiz's own clock.
 #include "platform/host/instruments.h"
 
-#include "app/clock.h"
-#include "gfx2d/graphics_context.h"
+#include "sys/clock.h"
+#include "gfx2d/context/graphics_context.h"
 #include "platform/host/host_env.h"
 #include "platform/platform.h"
 #include "platform/wiz/wiz.h"

@@ -2,7 +2,7 @@
 // buffer to the SDL screen surface.
 #include "platform/wiz/wiz.h"
 
-#include "app/quit_event.h"
+#include "platform/wiz/quit_event.h"
 #include "gfx2d/render_target.h"
 
 #include <SDL.h>

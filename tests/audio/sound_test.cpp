@@ -5,7 +5,7 @@
 
 #include "sound_files.h"
 
-#include "app/file_pack.h"
+#include "files/file_pack.h"
 #include "core/rt_string.h"
 
 #include "tests/support/file_bytes.h"

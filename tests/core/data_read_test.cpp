@@ -1,6 +1,6 @@
 #include "core/data_read.h"
 
-#include "app/end.h"
+#include "end/end.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Directory commands: the wildcard rule, the listing's order and count, the
 // working directory's name and the directory test.
-#include "app/dir_list.h"
+#include "files/dir_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file channels: byte forms of the typed values, reads from files and
 // blocks with their end codes, seeks, the open modes, pack extracts that
 // outlive the pack's next request, and size, exists and copy.
-#include "app/file_channel.h"
+#include "files/file_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include <sys/resource.h>
 
-#include "app/file_mem.h"
-#include "app/file_pack.h"
+#include "files/file_mem.h"
+#include "files/file_pack.h"
 #include "files_test_support.h"
 
 using namespace files_test;

@@ -1,15 +1,15 @@
 // Resource requests: packs appended to a copy of this test program (and to
 // small hand-laid bases), extracts to memory and to temporary files, the
 // pack's life cycle and every failure with its messages.
-#include "app/file_pack.h"
+#include "files/file_pack.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/file_mem.h"
-#include "app/pack_directory.h"
+#include "files/file_mem.h"
+#include "files/pack_directory.h"
 #include "files_test_support.h"
 
 using namespace files_test;

@@ -1,7 +1,7 @@
 // The request layer: case-folded lookups and opens with their messages,
 // whole-file writes through a temporary file, memory names and the bounded
 // line reader.
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_mem.h"
+#include "files/file_mem.h"
 #include "files_test_support.h"
 
 using namespace files_test;

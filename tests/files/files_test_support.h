@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/file_pack.h"
+#include "files/file_pack.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/pack_builder.h"
 #include "tests/support/temp_dir.h"

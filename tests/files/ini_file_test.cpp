@@ -1,7 +1,7 @@
 // INI files: the reader's rules line by line, lookups, changes and removals,
 // the writer's exact text, save-load fixed points, and write-back that
 // survives a failed save.
-#include "app/ini_file.h"
+#include "files/ini_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <sys/resource.h>
 
-#include "app/file_pack.h"
+#include "files/file_pack.h"
 #include "files_test_support.h"
 #include "tests/support/address_space_limit.h"
 

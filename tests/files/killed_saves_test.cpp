@@ -16,9 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/file_channel.h"
-#include "app/ini_file.h"
-#include "app/line_file.h"
+#include "files/file_channel.h"
+#include "files/ini_file.h"
+#include "files/line_file.h"
 #include "files_test_support.h"
 
 using namespace files_test;

@@ -1,13 +1,13 @@
 // Line files: loading, the cache under its requested name, returned and
 // stored codes, write-back with CR LF, and over-long lines.
-#include "app/line_file.h"
+#include "files/line_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/end.h"
-#include "app/file_pack.h"
+#include "end/end.h"
+#include "files/file_pack.h"
 #include "files_test_support.h"
 
 using namespace files_test;

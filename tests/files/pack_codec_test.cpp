@@ -1,6 +1,6 @@
 // The packed-data codec: hand-worked LZSS streams, exact packer output,
 // round trips in both modes, and damaged or hostile mode-1 input.
-#include "app/pack_codec.h"
+#include "files/pack_codec.h"
 
 #include <gtest/gtest.h>
 

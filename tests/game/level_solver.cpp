@@ -7,10 +7,10 @@
 #include "game/level_final.h"
 #include "game/level_rules.h"
 #include "game/screens.h"
-#include "gfx2d/draw_commands.h"
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/draw_commands.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
-#include "gfx2d/sprite.h"
+#include "gfx2d/context/sprite.h"
 #include "input/gpio_pad.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Picture files: every BMP variant and PNG colour type the readers accept,
 // written here by small writers of the test's own (and libpng), refusals of
 // malformed files, from_rgba, and the writers read back.
-#include "app/file_mem.h"
-#include "gfx2d/graphics_context.h"
+#include "files/file_mem.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/image.h"
 #include "gfx2d/picture_source_internal.h"
 #include "gfx2d/png_file.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr_state.h"
 

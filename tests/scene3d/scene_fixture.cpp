@@ -1,6 +1,6 @@
 #include "scene_fixture.h"
 
-#include "gfx2d/graphics_context.h"
+#include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr_state.h"
 #include "tests/support/golden_picture.h"

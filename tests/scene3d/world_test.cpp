@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/file_stream.h"
+#include "files/file_stream.h"
 #include "scene3d/world.h"
 #include "tests/support/temp_dir.h"
 

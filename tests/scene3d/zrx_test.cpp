@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/file_mem.h"
+#include "files/file_mem.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "scene3d/zrx.h"

@@ -1,4 +1,0 @@
-// The one instance of the project options.
-#include "app/options.h"
-
-AppOptions app_options;

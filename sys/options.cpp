@@ -1,0 +1,4 @@
+// The one instance of the project options.
+#include "sys/options.h"
+
+AppOptions app_options;
