@@ -9,9 +9,9 @@ sorvel_add_bench(bench_pathfind_astar
 target_include_directories(bench_pathfind_astar PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/pathfind)
 target_compile_options(bench_pathfind_astar PRIVATE -ffp-contract=off)
 
-# The planner against MicroPather, built only when the peers' folder is given:
-# its micropather.cpp as it ships, with this build's flags.
-set(SORVEL_PEERS_DIR "" CACHE PATH "Folder of the benchmark opponents (empty: no peer benches)")
+# The planner against MicroPather, built only when the peers' folder is given
+# (SORVEL_PEERS_DIR, bench/CMakeLists.txt): its micropather.cpp as it ships,
+# with this build's flags.
 if(SORVEL_PEERS_DIR)
   set(micropather_dir ${SORVEL_PEERS_DIR}/micropather)
   if(NOT EXISTS ${micropather_dir}/micropather.cpp)

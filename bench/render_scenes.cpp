@@ -6,9 +6,7 @@
 //     bench_render_scenes --benchmark_filter=BM_OneFrame/scene:0/n:5000/k:5/
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "render/swr.h"
@@ -167,113 +165,6 @@ void run_scene(benchmark::State& state, SceneKind kind, int n, int k)
     g_swr.lighting = 0;
 }
 
-// The three frames the rasterizer is held against a small software GL with
-// (the scene, its frame time and, through bench/render_frame_cost.sh, its
-// instructions per frame):
-//   0: 2,000 small textured depth-tested triangles (k = 9), each of 20 to 50
-//      pixels of area, sampling a 128 x 128 texture;
-//   1: 10 full-screen textured depth-tested quads (k = 9), each nearer than
-//      the one before, so every pixel passes its depth test ten times;
-//   2: the triangles of frame 0 flat-coloured (one colour per triangle, the
-//      same at its three corners) and depth-tested (k = 5);
-//   3: the triangles of frame 0 in the one colour of the untextured,
-//      uncoloured variant, white, depth-tested (k = 1).
-enum class PeerFrame { SmallTextured, FullScreenQuads, SmallFlat, SmallWhite };
-
-constexpr int kPeerTexture = 128;
-uint16_t g_peer_texture[kPeerTexture * kPeerTexture];
-
-// Per vertex: x, y, z, u, v, r, g, b, a.
-void push_peer_vertex(std::vector<float>& d, float x, float y, float z, float u, float v, float const* rgb)
-{
-    d.insert(d.end(), {x, y, z, u, v, rgb[0], rgb[1], rgb[2], 1.0f});
-}
-
-int32_t build_peer_frame(PeerFrame frame)
-{
-    g_seed = 4242;
-    std::vector<float> d;
-    float const white[3] = {1, 1, 1};
-    if (frame == PeerFrame::FullScreenQuads) {
-        for (int q = 0; q < 10; ++q) {
-            // ortho() turns z around: a larger z is nearer, so each quad is in
-            // front of the one before.
-            float const z = -0.9f + 0.18f * q;
-            float const s0 = 0.05f * q, t0 = 0.03f * q;
-            float const corners[4][4] = {
-                {0, 0, s0, t0}, {0, 240, s0, t0 + 1}, {320, 240, s0 + 1, t0 + 1}, {320, 0, s0 + 1, t0}};
-            for (int i : {0, 1, 2, 0, 2, 3})
-                push_peer_vertex(d, corners[i][0], corners[i][1], z, corners[i][2], corners[i][3], white);
-        }
-    } else {
-        for (int i = 0; i < 2000; ++i) {
-            // Three corners around a centre at roughly even angles, scaled
-            // to an area drawn from 20 to 50 pixels.
-            float const cx = 8 + random_unit() * 304, cy = 8 + random_unit() * 224;
-            float const area = 20 + 30 * random_unit();
-            float const turn = random_unit() * 6.2831853f;
-            float px[3], py[3];
-            for (int k = 0; k < 3; ++k) {
-                float const a = turn + 2.0943951f * k + (random_unit() - 0.5f) * 0.8f;
-                px[k] = std::cos(a);
-                py[k] = std::sin(a);
-            }
-            float const unit_area =
-                0.5f * std::fabs((px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]));
-            float const scale = std::sqrt(area / unit_area);
-            // Counter-clockwise on the screen (y downwards), kept by the cull mode.
-            if ((py[2] - py[1]) * (px[0] - px[1]) - (py[0] - py[1]) * (px[2] - px[1]) < 0) {
-                std::swap(px[1], px[2]);
-                std::swap(py[1], py[2]);
-            }
-            float const z = random_unit() * 1.8f - 0.9f;
-            float const s = random_unit(), t = random_unit();
-            float const rgb[3] = {random_unit(), random_unit(), random_unit()};
-            for (int k = 0; k < 3; ++k) {
-                float const x = cx + px[k] * scale, y = cy + py[k] * scale;
-                // About one texel per pixel.
-                push_peer_vertex(d, x, y, z, s + px[k] * scale / kPeerTexture, t + py[k] * scale / kPeerTexture,
-                                 rgb);
-            }
-        }
-    }
-    int32_t const list = swr_gen_lists(1);
-    swr_begin_list(list);
-    bool const textured = frame == PeerFrame::SmallTextured || frame == PeerFrame::FullScreenQuads;
-    bool const coloured = frame == PeerFrame::SmallFlat;
-    swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / 9), d.data(), 1, 0, textured, coloured, 1);
-    swr_end_list(0);
-    return list;
-}
-
-void run_peer_frame(benchmark::State& state, PeerFrame frame)
-{
-    Target target;
-    int32_t const list = build_peer_frame(frame);
-    for (int i = 0; i < kPeerTexture * kPeerTexture; ++i)
-        g_peer_texture[i] = static_cast<uint16_t>(((i * 2654435761u) >> 16 | 0x0820) & 0xFFFE);
-    swr_bind_texture(g_peer_texture, kPeerTexture, kPeerTexture);
-    swr_set_viewport(0, 0, kWidth, kHeight);
-    swr_load_identity();
-    swr_ortho(0, kWidth, kHeight, 0, -1.0f, 1.0f);
-    swr_set_cull_face(1028);
-    swr_set_depth_test(1);
-    Scene const scene {list, 0, SceneKind::SmallTriangles};
-    for (auto _ : state) {
-        state.PauseTiming();
-        target.clear();
-        state.ResumeTiming();
-        draw_frame(scene);
-        benchmark::ClobberMemory();
-    }
-    state.counters["pixels"] = static_cast<double>(target.written());
-}
-
-void BM_PeerFrame(benchmark::State& state)
-{
-    run_peer_frame(state, static_cast<PeerFrame>(state.range(0)));
-}
-
 void BM_SmallTriangles(benchmark::State& state)
 {
     run_scene(state, SceneKind::SmallTriangles, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -313,9 +204,7 @@ void all_variants(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_SmallTriangles)->Apply(small_args)->ArgNames({"n", "k"})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreen)->Apply(all_variants)->ArgName("k")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clipping)->Apply(all_variants)->ArgName("k")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeerFrame)->DenseRange(0, 3)->ArgName("frame")->Unit(benchmark::kMicrosecond);
-// One frame each, for instruction counts (bench/render_frame_cost.sh).
-BENCHMARK(BM_PeerFrame)->DenseRange(0, 3)->ArgName("one_frame")->Iterations(1);
+// One frame each, for instruction counts.
 BENCHMARK(BM_OneFrame)
     ->Args({0, 500, 5})
     ->Args({0, 2000, 5})

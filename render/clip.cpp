@@ -221,21 +221,6 @@ void GeometryStage::flush_triangles()
     vertex_count = index_count = 0;
 }
 
-void GeometryStage::flush_lone_triangle()
-{
-    // Inside every plane the clipper would leave the triangle as it is.
-    ClipVertex* const v = vertices;
-    if (!inside_view(v[0]) || !inside_view(v[1]) || !inside_view(v[2])) {
-        flush_triangles();
-        return;
-    }
-    project_vertex(v[0]);
-    project_vertex(v[1]);
-    project_vertex(v[2]);
-    hand_over(&v[0], &v[1], &v[2]);
-    vertex_count = index_count = 0;
-}
-
 void GeometryStage::flush_lines()
 {
     clip_lines();

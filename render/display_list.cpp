@@ -5,7 +5,10 @@
 #include "render/display_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <new>
+#include <utility>
 
 #include "render/fixed.h"
 #include "render/matrix.h"
@@ -25,33 +28,33 @@ DisplayList& immediate_batch()
     return batch;
 }
 
-// Appends the triangles that vertex i completes under the primitive mode.
-void add_triangles_for(DisplayList& batch, int32_t mode, int32_t i)
+// The triangles of `count` vertices under the primitive mode, three indices
+// each, in the order the vertices complete them; returns their indices.
+int32_t triangles_for(int32_t* out, int32_t mode, int32_t count)
 {
-    int32_t* out = batch.indices.data + batch.indices.count;
+    int32_t* const start = out;
     switch (mode) {
-    case 4:  // separate triangles
-        if (i % 3 != 2)
-            return;
-        out[0] = i - 2, out[1] = i - 1, out[2] = i;
+    case 4:  // separate triangles; one or two trailing vertices make none
+        for (int32_t i = 2; i < count; i += 3)
+            out[0] = i - 2, out[1] = i - 1, out[2] = i, out += 3;
         break;
     case 5:  // strip: every other triangle turned round to keep the winding
-        if (i < 2)
-            return;
-        if (i % 2 == 0)
-            out[0] = i - 2, out[1] = i - 1, out[2] = i;
-        else
-            out[0] = i - 1, out[1] = i - 2, out[2] = i;
+        for (int32_t i = 2; i < count; ++i) {
+            if (i % 2 == 0)
+                out[0] = i - 2, out[1] = i - 1, out[2] = i;
+            else
+                out[0] = i - 1, out[1] = i - 2, out[2] = i;
+            out += 3;
+        }
         break;
     case 6:  // fan
-        if (i < 2)
-            return;
-        out[0] = 0, out[1] = i - 1, out[2] = i;
+        for (int32_t i = 2; i < count; ++i)
+            out[0] = 0, out[1] = i - 1, out[2] = i, out += 3;
         break;
     default:
-        return;
+        break;
     }
-    batch.indices.count += 3;
+    return static_cast<int32_t>(out - start);
 }
 
 // A recorded list holds just its own array: the room a larger array once
@@ -73,6 +76,87 @@ int32_t empty_on_failure(DisplayList* list)
     }
     return 0;
 }
+
+
+// n floats to 16.16 as to_16_16 does. When their magnitudes add up to less
+// than 32768, none of them is NaN and each one times 65536 lies within the
+// int32 range (the sum of values that are not negative is at least each of
+// them, also as rounded), so the products convert plainly, without each
+// its own tests.
+template<int N>
+[[gnu::always_inline]] inline void floats_to_16_16(float const* f, int32_t (&out)[N])
+{
+    float magnitude = 0;
+    for (int i = 0; i < N; ++i)
+        magnitude += std::fabs(f[i]);
+    if (magnitude < 32768.0f) {
+        for (int i = 0; i < N; ++i)
+            out[i] = static_cast<int32_t>(f[i] * 65536.0f);
+    } else {
+        for (int i = 0; i < N; ++i)
+            out[i] = to_16_16(f[i]);
+    }
+}
+
+// The vertices of one array layout: `floats` floats a vertex, the fields
+// the flags name stored, the rest of each record keeping what it held.
+template<bool HasZ, bool HasNormals, bool HasUv, bool HasColour>
+void convert_vertices(BatchVertex* v, float const* f, int32_t count, int32_t floats)
+{
+    constexpr int normals = HasNormals ? (HasZ ? 3 : 2) : 0;
+    constexpr int uv_at = 2 + (HasZ ? 1 : 0) + normals;
+    constexpr int n = uv_at + (HasUv ? 2 : 0) + (HasColour ? 3 : 0);
+    for (int32_t i = 0; i < count; ++i, ++v, f += floats) {
+        // The floats a vertex is read from, those not stored left out.
+        float in[n];
+        for (int k = 0; k < uv_at; ++k)
+            in[k] = f[k];
+        if constexpr (HasUv) {
+            in[uv_at] = f[uv_at];
+            in[uv_at + 1] = f[uv_at + 1];
+        }
+        if constexpr (HasColour) {  // the fourth float, alpha, is never used
+            constexpr int at = uv_at + (HasUv ? 2 : 0);
+            in[at] = f[uv_at + 2];
+            in[at + 1] = f[uv_at + 3];
+            in[at + 2] = f[uv_at + 4];
+        }
+        int32_t fixed[n];
+        floats_to_16_16<n>(in, fixed);
+        v->x = fixed[0];
+        v->y = fixed[1];
+        v->z = HasZ ? fixed[2] : 0;
+        if constexpr (HasNormals) {
+            v->nx = fixed[uv_at - normals];
+            v->ny = fixed[uv_at - normals + 1];
+            if constexpr (HasZ)
+                v->nz = fixed[uv_at - 1];
+        }
+        if constexpr (HasUv) {
+            v->u = fixed[uv_at];
+            v->v = fixed[uv_at + 1];
+        }
+        if constexpr (HasColour) {
+            constexpr int at = uv_at + (HasUv ? 2 : 0);
+            v->r = fixed[at];
+            v->g = fixed[at + 1];
+            v->b = fixed[at + 2];
+        } else {
+            v->r = v->g = v->b = kOne;
+        }
+    }
+}
+
+template<int... K>
+constexpr auto make_converters(std::integer_sequence<int, K...>)
+{
+    using Converter = void (*)(BatchVertex*, float const*, int32_t, int32_t);
+    return std::array<Converter, sizeof...(K)> {
+        &convert_vertices<(K & 8) != 0, (K & 4) != 0, (K & 2) != 0, (K & 1) != 0>...};
+}
+
+// Indexed by 8 * has_z + 4 * has_normals + 2 * has_uv + has_colour.
+constexpr auto convert_for_layout = make_converters(std::make_integer_sequence<int, 16> {});
 
 // Null for a name the table does not hold: one never handed out, or one
 // from before the target was last bound.
@@ -166,38 +250,12 @@ int32_t swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, in
     batch.has_normals = has_normals;
     batch.has_colour = has_colour;
     batch.has_uv = has_uv;
+    batch.indices.count = triangles_for(batch.indices.data, mode, count);
 
-    const float* f = data;
-    for (int32_t i = 0; i < count; ++i) {
-        add_triangles_for(batch, mode, i);
-        BatchVertex& v = batch.vertices[i];
-        v.x = to_16_16(*f++);
-        v.y = to_16_16(*f++);
-        v.z = has_z ? to_16_16(*f++) : 0;
-        if (has_normals) {
-            v.nx = to_16_16(*f++);
-            v.ny = to_16_16(*f++);
-            if (has_z)
-                v.nz = to_16_16(*f++);
-        }
-        float const u = *f++;
-        float const t = *f++;
-        if (has_uv) {
-            v.u = to_16_16(u);
-            v.v = to_16_16(t);
-        }
-        if (has_colour || colour_present) {
-            float const r = f[0], g = f[1], b = f[2];  // f[3] is alpha, never used
-            f += 4;
-            if (has_colour) {
-                v.r = to_16_16(r);
-                v.g = to_16_16(g);
-                v.b = to_16_16(b);
-            }
-        }
-        if (!has_colour)
-            v.r = v.g = v.b = kOne;
-    }
+    int32_t const floats
+        = 2 + (has_z ? 1 : 0) + (has_normals ? (has_z ? 3 : 2) : 0) + 2 + (has_colour || colour_present ? 4 : 0);
+    int const layout = 8 * (has_z != 0) + 4 * (has_normals != 0) + 2 * (has_uv != 0) + (has_colour != 0);
+    convert_for_layout[layout](batch.vertices.data, data, count, floats);
 
     if (g_swr.current_list == -1) {
         swr_draw_list(&batch);

@@ -6,6 +6,7 @@
 // nothing is undefined.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace swr {
@@ -55,16 +56,15 @@ constexpr int32_t fx_mul(int32_t a, int32_t b, int n = kFracBits) { return low32
 
 // A float to 16.16: times 65536 in single precision, truncated toward zero.
 // Out-of-range values saturate and NaN gives 0, as the ARM conversion does.
+// One test lets every value in range through (NaN fails it too).
 inline int32_t to_16_16(float f)
 {
     float const v = f * 65536.0f;
+    if (std::fabs(v) < 2147483648.0f)
+        return static_cast<int32_t>(v);
     if (!(v == v))
         return 0;
-    if (v >= 2147483648.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return v > 0 ? INT32_MAX : INT32_MIN;
 }
 
 constexpr int count_leading_zeros(uint32_t m) { return m == 0 ? 32 : __builtin_clz(m); }
@@ -118,7 +118,7 @@ constexpr int32_t recip_16_16(int32_t a) { return a == 0 ? 0x7FFFFFFF : recip_un
 
 // 2^32 / a for a doubled triangle area a >= 16, the precise form of the
 // reciprocal: two Newton steps with the error term in 8.24.
-constexpr int32_t area_reciprocal(int32_t a)
+[[gnu::always_inline]] constexpr int32_t area_reciprocal(int32_t a)
 {
     int32_t r = recip_seed(static_cast<uint32_t>(a));
     for (int i = 0; i < 2; ++i) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "render/display_list.h"
@@ -77,25 +78,53 @@ int32_t GeometryStage::add_index(int32_t slot)
 
 namespace {
 
-// The transform of one vertex. With an affine last matrix row (0, 0, 0, 1),
-// as every orthographic view has, w comes out as exactly 1.0 and its row
-// of products is left out.
-template<typename F, bool AffineW>
-[[gnu::always_inline]] inline void transform_vertex(BatchVertex const& p, ClipVertex* out)
+// Which products of the combined matrix are known to be 0, and so are left
+// out of its sums without changing them: none; those of the last row
+// (0, 0, 0, 1), as every orthographic view has, so that w comes out as
+// exactly 1.0; and besides those, all but the diagonal's and the
+// translation's, as the 2D view's scale and offset have it.
+enum class MatrixShape { general, affine, axis_aligned };
+
+MatrixShape shape_of(int32_t const* m)
+{
+    if (m[12] != 0 || m[13] != 0 || m[14] != 0 || m[15] != kOne)
+        return MatrixShape::general;
+    if ((m[1] | m[2] | m[4] | m[6] | m[8] | m[9]) != 0)
+        return MatrixShape::affine;
+    return MatrixShape::axis_aligned;
+}
+
+// The clip-space position of one vertex.
+struct ClipPosition {
+    int32_t x, y, z, w;
+};
+
+template<MatrixShape Shape>
+[[gnu::always_inline]] inline ClipPosition transform_position(BatchVertex const& p)
 {
     int32_t const* m = g_swr.combined;
-    // Read once: the stores below could otherwise be taken to change them.
-    int32_t const px = p.x, py = p.y, pz = p.z;
-    int32_t* position = &out->x;
-    for (int r = 0; r < (AffineW ? 3 : 4); ++r) {
-        int64_t sum = wide(m[4 * r], px);
-        sum = wide_sum(sum, wide(m[4 * r + 1], py));
-        sum = wide_sum(sum, wide(m[4 * r + 2], pz));
-        sum = wide_sum(sum, wide(m[4 * r + 3], kOne));
-        position[r] = low32(sum >> 16);
+    int32_t const in[3] = {p.x, p.y, p.z};
+    int32_t out[4];
+    for (int r = 0; r < (Shape == MatrixShape::general ? 4 : 3); ++r) {
+        int64_t sum = wide(m[4 * r + 3], kOne);
+        if constexpr (Shape == MatrixShape::axis_aligned) {
+            sum = wide_sum(wide(m[5 * r], in[r]), sum);
+        } else {
+            sum = wide_sum(wide(m[4 * r + 2], in[2]), sum);
+            sum = wide_sum(wide(m[4 * r + 1], in[1]), sum);
+            sum = wide_sum(wide(m[4 * r], in[0]), sum);
+        }
+        out[r] = low32(sum >> 16);
     }
-    if constexpr (AffineW)
-        out->w = kOne;
+    if constexpr (Shape != MatrixShape::general)
+        out[3] = kOne;
+    return {out[0], out[1], out[2], out[3]};
+}
+
+// The varyings of the format: s, t; r, g, b; the light.
+template<typename F>
+[[gnu::always_inline]] inline void copy_varyings(BatchVertex const& p, ClipVertex* out)
+{
     int32_t* v = out->varying;
     if constexpr (F::textured) {
         *v++ = p.u;
@@ -118,12 +147,24 @@ template<typename F, bool AffineW>
     }
 }
 
+// The transform of one vertex.
+template<typename F, MatrixShape Shape>
+[[gnu::always_inline]] inline void transform_vertex(BatchVertex const& p, ClipVertex* out)
+{
+    ClipPosition const c = transform_position<Shape>(p);
+    out->x = c.x;
+    out->y = c.y;
+    out->z = c.z;
+    out->w = c.w;
+    copy_varyings<F>(p, out);
+}
+
 }  // namespace
 
 template<typename F>
 void GeometryStage::transform_template(const void* const* source, ClipVertex* out) const
 {
-    transform_vertex<F, false>(*static_cast<const BatchVertex*>(source[0]), out);
+    transform_vertex<F, MatrixShape::general>(*static_cast<const BatchVertex*>(source[0]), out);
 }
 
 template<typename F>
@@ -146,18 +187,56 @@ void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
     // flush. The cache could only spare a second transform of a repeated
     // vertex, into a slot holding the same values.
     if (count == 3 && kind == 0 && vertex_count == 0 && index_count == 0) {
-        int32_t const* m = g_swr.combined;
-        bool const affine_w = m[12] == 0 && m[13] == 0 && m[14] == 0 && m[15] == kOne;
-        for (int32_t k = 0; k < 3; ++k) {
-            auto const& p = *reinterpret_cast<const BatchVertex*>(base + idx[k] * stride);
-            if (affine_w)
-                transform_vertex<F, true>(p, &vertices[k]);
+        auto const& p0 = *reinterpret_cast<const BatchVertex*>(base + idx[0] * stride);
+        auto const& p1 = *reinterpret_cast<const BatchVertex*>(base + idx[1] * stride);
+        auto const& p2 = *reinterpret_cast<const BatchVertex*>(base + idx[2] * stride);
+        BatchVertex const* const p[3] = {&p0, &p1, &p2};
+        // Each corner transformed and, while all lie inside the view volume
+        // (where the clipper would leave the triangle as it is), projected
+        // at once, before its position ever goes to memory.
+        auto const project_three = [&](auto shape) {
+            bool inside = true;
+            for (int32_t k = 0; k < 3; ++k) {
+                constexpr MatrixShape shape_value = decltype(shape)::value;
+                ClipPosition c = transform_position<shape_value>(*p[k]);
+                if constexpr (shape_value == MatrixShape::general)
+                    inside = inside & inside_view(c.x, c.y, c.z, c.w);
+                else
+                    inside = inside & inside_view_w_one(c.x, c.y, c.z);
+                project(c.x, c.y, c.z, c.w);
+                ClipVertex& v = vertices[k];
+                v.x = c.x;
+                v.y = c.y;
+                v.z = c.z;
+                v.w = c.w;
+                copy_varyings<F>(*p[k], &v);
+                indices[k] = k;
+            }
+            return inside;
+        };
+        auto const clip_three = [&](auto shape) {
+            for (int32_t k = 0; k < 3; ++k)
+                transform_vertex<F, decltype(shape)::value>(*p[k], &vertices[k]);
+            vertex_count = index_count = 3;
+            flush_triangles();
+        };
+        auto const draw = [&](auto shape) {
+            if (project_three(shape))
+                hand_over(&vertices[0], &vertices[1], &vertices[2]);
             else
-                transform_vertex<F, false>(p, &vertices[k]);
-            indices[k] = k;
+                clip_three(shape);
+        };
+        switch (shape_of(g_swr.combined)) {
+        case MatrixShape::axis_aligned:
+            draw(std::integral_constant<MatrixShape, MatrixShape::axis_aligned> {});
+            break;
+        case MatrixShape::affine:
+            draw(std::integral_constant<MatrixShape, MatrixShape::affine> {});
+            break;
+        default:
+            draw(std::integral_constant<MatrixShape, MatrixShape::general> {});
+            break;
         }
-        vertex_count = index_count = 3;
-        flush_lone_triangle();
         return;
     }
     empty_cache();

@@ -53,9 +53,6 @@ public:
     int32_t add_index(int32_t slot);
     void flush();
     void flush_triangles();
-    // flush_triangles for a batch of exactly the three vertices 0, 1, 2
-    // making one triangle, as swr_draw_list hands them over.
-    void flush_lone_triangle();
     void flush_lines();
     void flush_points();
     void clip_triangles();
@@ -96,20 +93,20 @@ public:
     // Clip space to the screen: x, y to 28.4 pixels, z to depth (16.16).
     // One reciprocal of w serves x, y and z; the varyings stay as they are
     // (the perspective path divides them itself).
-    void project_vertex(ClipVertex& v) const
+    void project_vertex(ClipVertex& v) const { project(v.x, v.y, v.z, v.w); }
+    void project(int32_t& x, int32_t& y, int32_t& z, int32_t w) const
     {
         // w = 1.0, as every orthographic view gives it: the reciprocal is
         // 1.0 and the products by it leave x, y and z as they are.
-        int32_t x = v.x, y = v.y, z = v.z;
-        if (v.w != kOne) {
-            int32_t const r = recip_16_16(v.w);
+        if (w != kOne) {
+            int32_t const r = recip_16_16(w);
             x = fx_mul(x, r);
             y = fx_mul(y, r);
             z = fx_mul(z, r);
         }
-        v.x = wrap_add(wrap_mul(half_width, x), centre_x) >> 12;
-        v.y = wrap_sub(centre_y, wrap_mul(half_height, y)) >> 12;
-        v.z = wrap_add(depth_centre, fx_mul(z, depth_half_range));
+        x = wrap_add(wrap_mul(half_width, x), centre_x) >> 12;
+        y = wrap_sub(centre_y, wrap_mul(half_height, y)) >> 12;
+        z = wrap_add(depth_centre, fx_mul(z, depth_half_range));
     }
 
     // Culls a projected triangle by its winding or hands it to the
@@ -143,11 +140,20 @@ uint8_t clip_outcode(ClipVertex const& v);
 
 // True when the vertex lies inside every plane, its outcode 0: none of the
 // six 32-bit distances has its sign bit set.
-inline bool inside_view(ClipVertex const& v)
+// inside_view for w = 1.0: each distance's sign is then that of the
+// coordinate's offset from -1.0 compared with 2.0 as unsigned numbers (the
+// offset of a coordinate below -1.0 wraps to a large one).
+inline bool inside_view_w_one(int32_t x, int32_t y, int32_t z)
 {
-    uint32_t const w = static_cast<uint32_t>(v.w);
-    uint32_t const x = static_cast<uint32_t>(v.x), y = static_cast<uint32_t>(v.y), z = static_cast<uint32_t>(v.z);
-    return static_cast<int32_t>((w - x) | (w + x) | (w - y) | (w + y) | (w - z) | (w + z)) >= 0;
+    auto const within = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t {kOne} <= uint32_t {2 * kOne}; };
+    return within(x) & within(y) & within(z);
+}
+
+inline bool inside_view(int32_t x, int32_t y, int32_t z, int32_t w)
+{
+    uint32_t const uw = static_cast<uint32_t>(w);
+    uint32_t const ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y), uz = static_cast<uint32_t>(z);
+    return static_cast<int32_t>((uw - ux) | (uw + ux) | (uw - uy) | (uw + uy) | (uw - uz) | (uw + uz)) >= 0;
 }
 
 // Installs the per-format draw of format 4T + 2C + L.

@@ -18,9 +18,11 @@
 
 namespace swr {
 
-// What the pixel loops of one triangle read, set up once per triangle.
+// What the pixels of one triangle read, set up once per triangle: the
+// buffers, the texture and key, the flat colour and each value's step to
+// the next pixel.
 template<typename V, bool Flat>
-struct SpanSetup {
+struct SpanPixels {
     // z (depth-tested variants) then, unless the triangle is flat, the
     // varyings; s and t shifted left by 16.
     static constexpr int count = (V::depth_tested ? 1 : 0) + (Flat ? 0 : V::num_varyings);
@@ -36,11 +38,7 @@ struct SpanSetup {
     uint32_t key;  // the key colour, or 0x10000 (no texel) when the key is off
     uint16_t flat_colour;
     int32_t pitch;
-    // Each value as a plane: at column x of row y it is
-    // base + d_dx * x + d_dy * y, modulo 2^32.
-    uint32_t base[size];
     uint32_t d_dx[size];
-    uint32_t d_dy[size];
 
     void set_target()
     {
@@ -55,6 +53,93 @@ struct SpanSetup {
         if (V::textured && g_swr.texture != nullptr)
             texture_last_row = g_swr.texture + (g_swr.texture_height - 1) * texture_width;
     }
+
+    // Shades the pixels at row_start + x for x from x_start to x_end - 1,
+    // the values starting at `start` (in the order of d_dx). With OneRow, t
+    // does not change along a row (its d_dx is 0), so every pixel of the
+    // row samples the same texture row, found once.
+    template<bool OneRow = false>
+    [[gnu::always_inline]] void fill(std::ptrdiff_t row_start, int32_t x_start, int32_t x_end,
+                                     uint32_t const* start) const
+    {
+        static_assert(!OneRow || V::textured, "only a texture has rows");
+        constexpr int m = Flat ? 0 : V::num_varyings;
+        constexpr int first = V::depth_tested ? 1 : 0;
+        uint32_t z = 0, dz = 0;
+        if constexpr (V::depth_tested) {
+            z = start[0];
+            dz = d_dx[0];
+        }
+        uint32_t v[m > 0 ? m : 1], dv[m > 0 ? m : 1];
+        unrolled<m>([&](int i) {
+            v[i] = start[first + i];
+            dv[i] = d_dx[first + i];
+        });
+        // Counted up from -n to 0 over the ends of both rows: one index for
+        // both buffers, and its own sign ends the loop.
+        std::ptrdiff_t const end = row_start + x_end;
+        uint16_t* const colour_end = colour + end;
+        int16_t* const depth_end = depth + end;
+        uint16_t const* last_row = texture_last_row;
+        std::ptrdiff_t const width = texture_width;
+        uint64_t const w1 = width_less_one;
+        uint64_t const h1 = height_less_one;
+        uint32_t const key_colour = key;
+        uint16_t const flat = flat_colour;
+        if constexpr (OneRow)
+            last_row -= static_cast<std::ptrdiff_t>((h1 * v[1]) >> 32) * width;
+        // One pixel: depth, texel and key, colour, store; then every value
+        // steps, whatever the pixel did.
+        auto const pixel = [&](std::ptrdiff_t i) {
+            do {
+                if constexpr (V::depth_tested) {
+                    // z >> 16 of a 32-bit z always fits 16 bits.
+                    int16_t const zd = static_cast<int16_t>(static_cast<int32_t>(z) >> 16);
+                    if (depth_end[i] < zd)
+                        break;
+                    depth_end[i] = zd;
+                }
+                if constexpr (Flat) {
+                    colour_end[i] = flat;
+                } else {
+                    uint16_t texel = 0;
+                    if constexpr (V::textured) {
+                        std::ptrdiff_t const col = static_cast<std::ptrdiff_t>((w1 * v[0]) >> 32);
+                        if constexpr (OneRow) {
+                            texel = last_row[col];
+                        } else {
+                            std::ptrdiff_t const up = static_cast<std::ptrdiff_t>((h1 * v[1]) >> 32);
+                            texel = last_row[col - up * width];
+                        }
+                        if (texel == key_colour)
+                            break;
+                    }
+                    colour_end[i] = colour_of<V>(texel, v);
+                }
+            } while (false);
+            if constexpr (V::depth_tested)
+                z += dz;
+            if constexpr (!Flat)
+                unrolled<m>([&](int k) {
+                    if (!OneRow || k != 1)
+                        v[k] += dv[k];
+                });
+        };
+        // One pixel a turn, also for a flat triangle: spans are short, and
+        // taking pixels in pairs needs a test for an odd one first, a
+        // branch that misses half the time.
+        for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end; i != 0; ++i)
+            pixel(i);
+    }
+};
+
+// The pixels and, for rows cut by the clip rectangle, each value as a
+// plane: at column x of row y it is base + d_dx * x + d_dy * y, modulo 2^32.
+template<typename V, bool Flat>
+struct SpanSetup : SpanPixels<V, Flat> {
+    using SpanPixels<V, Flat>::size;
+    uint32_t base[size];
+    uint32_t d_dy[size];
 };
 
 // GCC at -O3 would also make a copy of the pixel loop for a texture one texel
@@ -70,76 +155,11 @@ template<typename V, bool Flat>
 [[gnu::noinline]] SWR_ONE_PIXEL_LOOP void fill_affine_span(SpanSetup<V, Flat> const& s, int32_t y, int32_t x_start,
                                                           int32_t x_end)
 {
-    constexpr int m = Flat ? 0 : V::num_varyings;
-    constexpr int first = V::depth_tested ? 1 : 0;
     uint32_t const x = static_cast<uint32_t>(x_start);
     uint32_t const row = static_cast<uint32_t>(y);
-    uint32_t z = 0, dz = 0;
-    if constexpr (V::depth_tested) {
-        dz = s.d_dx[0];
-        z = s.base[0] + s.d_dy[0] * row + dz * x;
-    }
-    uint32_t v[m > 0 ? m : 1], dv[m > 0 ? m : 1];
-    unrolled<m>([&](int i) {
-        dv[i] = s.d_dx[first + i];
-        v[i] = s.base[first + i] + s.d_dy[first + i] * row + dv[i] * x;
-    });
-    std::ptrdiff_t const row_start = static_cast<std::ptrdiff_t>(y) * s.pitch;
-    // Counted up from -n to 0 over the ends of both rows: one index for
-    // both buffers, and its own sign ends the loop.
-    std::ptrdiff_t const end = static_cast<std::ptrdiff_t>(row_start) + x_end;
-    uint16_t* const colour = s.colour + end;
-    int16_t* const depth = s.depth + end;
-    uint16_t const* const last_row = s.texture_last_row;
-    std::ptrdiff_t const width = s.texture_width;
-    uint64_t const width_less_one = s.width_less_one;
-    uint64_t const height_less_one = s.height_less_one;
-    uint32_t const key = s.key;
-    uint16_t const flat = s.flat_colour;
-    // One pixel: depth, texel and key, colour, store; then every value
-    // steps, whatever the pixel did.
-    auto const pixel = [&](std::ptrdiff_t i) {
-        do {
-            if constexpr (V::depth_tested) {
-                // z >> 16 of a 32-bit z always fits 16 bits.
-                int16_t const zd = static_cast<int16_t>(static_cast<int32_t>(z) >> 16);
-                if (depth[i] < zd)
-                    break;
-                depth[i] = zd;
-            }
-            if constexpr (Flat) {
-                colour[i] = flat;
-            } else {
-                uint16_t texel = 0;
-                if constexpr (V::textured) {
-                    std::ptrdiff_t const col = static_cast<std::ptrdiff_t>((width_less_one * v[0]) >> 32);
-                    std::ptrdiff_t const up = static_cast<std::ptrdiff_t>((height_less_one * v[1]) >> 32);
-                    texel = last_row[col - up * width];
-                    if (texel == key)
-                        break;
-                }
-                colour[i] = colour_of<V>(texel, v);
-            }
-        } while (false);
-        if constexpr (V::depth_tested)
-            z += dz;
-        if constexpr (!Flat)
-            unrolled<m>([&](int k) { v[k] += dv[k]; });
-    };
-    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(x_start) - x_end;
-    if constexpr (Flat) {
-        // Two pixels a turn, the odd one first: the loop's own count is a
-        // good part of a flat pixel's.
-        if (i & 1)
-            pixel(i++);
-        for (; i != 0; i += 2) {
-            pixel(i);
-            pixel(i + 1);
-        }
-    } else {
-        for (; i != 0; ++i)
-            pixel(i);
-    }
+    uint32_t start[SpanSetup<V, Flat>::size];
+    unrolled<SpanSetup<V, Flat>::count>([&](int j) { start[j] = s.base[j] + s.d_dy[j] * row + s.d_dx[j] * x; });
+    s.fill(static_cast<std::ptrdiff_t>(y) * s.pitch, x_start, x_end, start);
 }
 
 }  // namespace swr

@@ -1,19 +1,26 @@
 // The triangle members' fast paths against the plain path, bit for bit, on
 // random triangles of all sixteen variants: the affine fill from planes, the
-// tight span loop, flat triangles, triangles wholly inside the clip
-// rectangle, and in the geometry stage the lone triangle, the orthographic
-// transform and the projection of w = 1.0. The plain path is the walk as
-// the rules state it: edge records carrying their values row by row, plus
-// d_dx on every carry, and every pixel through the shared per-pixel rule.
+// tight span loop, flat triangles, triangles whose pixels all lie inside the
+// clip rectangle (filled in place, their edges set up with one division or
+// a table of reciprocals,
+// one texture row a screen row where t does not change along the rows);
+// in the geometry stage the lone triangle, the transform leaving out the
+// products of a matrix's zeros and the projection of w = 1.0; and the
+// conversion of vertex arrays a vertex at a time. The plain path is the
+// walk as the rules state it: edge records carrying their values row by
+// row, plus d_dx on every carry, and every pixel through the shared
+// per-pixel rule.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "render/display_list.h"
 #include "render/fixed.h"
+#include "render/geometry_stage.h"
 #include "render/rasterizer.h"
 #include "render/shaders/pixel_rules.h"
 #include "render/shaders/shader_variant.h"
@@ -54,7 +61,7 @@ void plain_affine_triangle(swr::RasterizerSubdivAffine const& r, ClipVertex cons
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
-        plane_gradients<Layout>(p, q, area, g);
+        plane_gradients<Layout>(p, [&](int i, int s) { return q[i][s]; }, area, g);
     }
     TriangleEdge upper {}, lower {}, long_edge {};
     ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
@@ -128,12 +135,15 @@ protected:
         swr_set_texture_key(swr::kDefaultTextureKey, chance(70) ? 1 : 0);
     }
 
-    // Corners anywhere around the target, now and then all inside it, with
-    // random depths and varyings, and sometimes the same varyings at all
-    // three (a flat triangle).
+    // Corners anywhere around the target, now and then all within reach of
+    // its pixels (from just left of and above it to exactly its far edges,
+    // which no pixel of the triangle then crosses), sometimes on whole or
+    // half pixels, with random depths and varyings, and sometimes the same
+    // varyings at all three (a flat triangle).
     void random_triangle(ClipVertex (&v)[3])
     {
         bool const inside = chance(50);
+        int32_t const grid = chance(25) ? (chance(50) ? 16 : 8) : 1;
         // Often all three corners alike (a flat triangle), sometimes only
         // two of them or all but one varying (not flat).
         int const alike = chance(40) ? uniform(1, 3) : 0;
@@ -142,9 +152,11 @@ protected:
         for (int i = 0; i < 3; ++i) {
             v[i] = screen_vertex(cx + uniform(-spread, spread), cy + uniform(-spread, spread), 0);
             if (inside) {
-                v[i].x = std::clamp(v[i].x, 0, kWidth * 16 - 1);
-                v[i].y = std::clamp(v[i].y, 0, kHeight * 16 - 1);
+                v[i].x = std::clamp(v[i].x, -15, kWidth * 16);
+                v[i].y = std::clamp(v[i].y, -15, kHeight * 16);
             }
+            v[i].x -= v[i].x % grid;
+            v[i].y -= v[i].y % grid;
             v[i].z = uniform(-2000, 18000) * 65536 + uniform(0, 65535);
             for (int32_t& e : v[i].varying)
                 e = chance(10) ? uniform(INT32_MIN, INT32_MAX) : uniform(-3 * 65536, 3 * 65536);
@@ -155,6 +167,13 @@ protected:
             v[uniform(1, 2)].varying[uniform(0, 7)] += uniform(1, 3);
         else if (alike == 2)
             v[2].varying[uniform(0, 7)] ^= 1 << uniform(0, 31);
+        // Now and then t changes only from row to row, as on an upright
+        // sprite: a texture row per screen row.
+        if (chance(20)) {
+            int32_t const t0 = uniform(-3 * 65536, 3 * 65536), per_unit = uniform(-300, 300);
+            for (ClipVertex& c : v)
+                c.varying[1] = t0 + per_unit * c.y;
+        }
     }
 
     void random_clip()
@@ -219,6 +238,144 @@ TEST_F(FastPaths, AffineTrianglesOfEveryVariantMatchThePlainWalk)
     }
 }
 
+// The edge set-up of triangles inside the clip rectangle: one division for
+// the slope, the first column from it, against the two floor divisions.
+TEST_F(FastPaths, SmallEdgesMatchTheTwoDivisions)
+{
+    using swr::triangle_detail::set_up_edge;
+    using swr::triangle_detail::set_up_small_edge;
+    int32_t const reach = swr::triangle_detail::kSmallCorner - 1;
+    for (int n = 0; n < 200000; ++n) {
+        // Short and long edges, steep and flat, on and off the pixel grid.
+        int32_t const span = chance(50) ? 300 : reach;
+        ClipVertex u = screen_vertex(uniform(-reach, reach), uniform(-reach, reach));
+        ClipVertex l = screen_vertex(u.x + uniform(-span, span), u.y + uniform(0, span));
+        l.x = std::clamp(l.x, -reach, reach);
+        l.y = std::clamp(l.y, -reach, reach);
+        if (chance(30)) {
+            u.x &= ~15;
+            u.y &= ~15;
+        }
+        swr::EdgeStep plain {}, small {};
+        bool const has_rows = set_up_edge(plain, u, l);
+        ASSERT_EQ(set_up_small_edge(small, u, l), has_rows);
+        ASSERT_EQ(small.row, plain.row);
+        ASSERT_EQ(small.rows_left, plain.rows_left);
+        if (!has_rows)
+            continue;
+        ASSERT_EQ(small.x, plain.x) << u.x << "," << u.y << " to " << l.x << "," << l.y;
+        ASSERT_EQ(small.error, plain.error);
+        ASSERT_EQ(small.x_step, plain.x_step);
+        ASSERT_EQ(small.error_step, plain.error_step);
+        ASSERT_EQ(small.denominator, plain.denominator);
+    }
+}
+
+// Vertex arrays of every layout, converted a vertex at a time when the
+// magnitudes allow it, against the conversion of each float on its own:
+// values far inside the range, at its edges, beyond it, NaN and infinities.
+TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
+{
+    float const edges[] = {32767.99f, 32768.0f, -32768.0f, -32767.99f, 16383.9f, 1e10f, -1e10f, 1e-40f, -0.0f,
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN()};
+    auto const random_float = [&] {
+        if (chance(8))
+            return edges[uniform(0, 11)];
+        float const unit = static_cast<float>(uniform(-1000000, 1000000)) / 1000000.0f;
+        return chance(70) ? unit * 600.0f : unit * (chance(50) ? 2.0f : 9000.0f);
+    };
+    int32_t const list = swr_gen_lists(1);
+    for (int layout = 0; layout < 32; ++layout) {
+        int32_t const has_z = layout >> 4 & 1, has_normals = layout >> 3 & 1, has_uv = layout >> 2 & 1;
+        int32_t const has_colour = layout >> 1 & 1, colour_present = layout & 1;
+        int32_t const floats = 2 + has_z + (has_normals ? 2 + has_z : 0) + 2 + (has_colour || colour_present ? 4 : 0);
+        int32_t const count = 60;
+        std::vector<float> data(static_cast<size_t>(floats * count));
+        for (float& f : data)
+            f = random_float();
+        swr_begin_list(list);
+        swr_draw_vertex_array(4, count, data.data(), has_z, has_normals, has_uv, has_colour, colour_present);
+        swr_end_list(0);
+        DisplayList const& l = g_swr.lists[list];
+        ASSERT_EQ(l.vertices.count, count);
+        for (int32_t i = 0; i < count; ++i) {
+            float const* f = &data[static_cast<size_t>(i * floats)];
+            BatchVertex const& v = l.vertices[i];
+            int at = 0;
+            auto const next = [&] { return swr::to_16_16(f[at++]); };
+            ASSERT_EQ(v.x, next()) << "layout " << layout << ", vertex " << i;
+            ASSERT_EQ(v.y, next());
+            ASSERT_EQ(v.z, has_z ? next() : 0);
+            if (has_normals) {
+                ASSERT_EQ(v.nx, next());
+                ASSERT_EQ(v.ny, next());
+                if (has_z) {
+                    ASSERT_EQ(v.nz, next());
+                }
+            }
+            if (has_uv) {
+                ASSERT_EQ(v.u, next());
+                ASSERT_EQ(v.v, next());
+            } else {
+                at += 2;
+            }
+            if (has_colour) {
+                ASSERT_EQ(v.r, next());
+                ASSERT_EQ(v.g, next());
+                ASSERT_EQ(v.b, next());
+            } else {
+                ASSERT_EQ(v.r, 65536);
+                ASSERT_EQ(v.g, 65536);
+                ASSERT_EQ(v.b, 65536);
+            }
+        }
+    }
+}
+
+// The slopes of short edges by a table of reciprocals, against the floor
+// division: every height, the widths at both ends of the range and at and
+// around multiples of the height.
+TEST_F(FastPaths, ShortEdgeDivisionMatchesTheFloorDivision)
+{
+    using swr::triangle_detail::divide_by_short_edge;
+    using swr::triangle_detail::kShortEdge;
+    for (int32_t d = 1; d < kShortEdge; ++d) {
+        std::vector<int32_t> widths = {-32767, -32766, -1, 0, 1, 32766, 32767};
+        for (int32_t k = -32767 / d; k <= 32767 / d; k += 1 + (32767 / d) / 64)
+            widths.insert(widths.end(), {k * d - 1, k * d, k * d + 1});
+        for (int n = 0; n < 200; ++n)
+            widths.push_back(uniform(-32767, 32767));
+        for (int32_t w : widths) {
+            if (w < -32767 || w > 32767)
+                continue;
+            swr::FloorQuotient const table = divide_by_short_edge(w, d);
+            swr::FloorQuotient const plain = swr::floor_divide(w, d);
+            ASSERT_EQ(table.q, plain.q) << w << " / " << d;
+            ASSERT_EQ(table.r, plain.r) << w << " / " << d;
+        }
+    }
+}
+
+// The view-volume test of a vertex with w = 1.0 against its outcode.
+TEST_F(FastPaths, InsideTestOfWOneMatchesTheOutcode)
+{
+    int32_t const edges[] = {INT32_MIN, INT32_MIN + 1, -swr::kOne - 1, -swr::kOne, -swr::kOne + 1, -1, 0, 1,
+                             swr::kOne - 1, swr::kOne, swr::kOne + 1, INT32_MAX - swr::kOne, INT32_MAX};
+    auto const coordinate = [&] {
+        return chance(50) ? edges[uniform(0, 12)] : chance(50) ? uniform(-2 * swr::kOne, 2 * swr::kOne)
+                                                                : uniform(INT32_MIN, INT32_MAX);
+    };
+    for (int n = 0; n < 100000; ++n) {
+        ClipVertex v {};
+        v.x = coordinate();
+        v.y = coordinate();
+        v.z = coordinate();
+        v.w = swr::kOne;
+        ASSERT_EQ(swr::inside_view_w_one(v.x, v.y, v.z), swr::clip_outcode(v) == 0) << v.x << ", " << v.y << ", " << v.z;
+    }
+}
+
 // Projection of w = 1.0 takes neither the reciprocal nor the products by it.
 TEST_F(FastPaths, ProjectionOfWOneMatchesTheDivision)
 {
@@ -266,6 +423,13 @@ TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
             float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             m[4 * uniform(0, 2) + 3] = static_cast<float>(uniform(-4, 4)) / 64.0f;
             m[15] = chance(50) ? 1.0f : 1.25f;
+            swr_mult_matrix(m);
+        }
+        if (chance(30)) {
+            // A turn or shear, with the last row left as it was.
+            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            int const r = uniform(0, 2), c = (r + uniform(1, 2)) % 3;
+            m[4 * c + r] = static_cast<float>(uniform(-64, 64)) / 64.0f;
             swr_mult_matrix(m);
         }
         swr_set_cull_face(chance(50) ? 1028 : 0);
