@@ -313,6 +313,7 @@ bool CellQueue::push(uint32_t cell, Node* node)
     if (m_open_size >= m_open_capacity || m_heap_capacity == 0)
         return false;
     uint32_t const n = static_cast<uint32_t>(node - m_nodes);
+    SORVEL_INVARIANT(holds(cell) && m_node_of[cell] == 0 && n < m_node_count);
     if (!enqueue(n, node->f, node->g))
         return false;
     m_g[n] = node->g;
@@ -324,7 +325,7 @@ bool CellQueue::push(uint32_t cell, Node* node)
 
 bool CellQueue::requeue(uint32_t cell)
 {
-    uint32_t const n = m_node_of[cell] - 1;
+    uint32_t const n = node_index(cell);
     if (!enqueue(n, m_nodes[n].f, m_nodes[n].g))
         return false;
     m_g[n] = m_nodes[n].g; // the old entry is left behind, its g no longer n's
@@ -333,8 +334,8 @@ bool CellQueue::requeue(uint32_t cell)
 
 bool CellQueue::reopen(uint32_t cell)
 {
-    Node* node = node_at(cell);
-    uint32_t const n = static_cast<uint32_t>(node - m_nodes);
+    uint32_t const n = node_index(cell);
+    Node* node = &m_nodes[n];
     if (m_open_size < m_open_capacity && enqueue(n, node->f, node->g)) {
         m_g[n] = node->g;
         m_mark[n] = 0;
@@ -351,6 +352,8 @@ bool CellQueue::reopen(uint32_t cell)
 
 uint32_t CellQueue::pop_live()
 {
+    // Every live entry is in the heap or waiting, so the loop ends on one.
+    SORVEL_INVARIANT(m_open_size != 0);
     for (;;) {
         Entry top;
         if (m_waiting) {

@@ -37,6 +37,7 @@
 // closed. Nodes belong to the planner's NodeFactory.
 #pragma once
 
+#include "core/invariant.h"
 #include "pathfind/node.h"
 
 #include <cstdint>
@@ -88,13 +89,15 @@ public:
     // Node mode. The open or closed node of a cell, or null.
     Node* node_at(uint32_t cell) const
     {
+        SORVEL_INVARIANT(holds(cell));
         uint32_t const n = m_node_of[cell];
+        SORVEL_INVARIANT(n <= m_node_count);
         return n != 0 ? &m_nodes[n - 1] : nullptr;
     }
     // The g of the cell's node, kept apart (out of the way of a search that
     // only looks); valid while node_at() is not null.
-    float g_at(uint32_t cell) const { return m_g[m_node_of[cell] - 1]; }
-    bool is_closed(uint32_t cell) const { return (m_mark[m_node_of[cell] - 1] & closed_link) != 0; }
+    float g_at(uint32_t cell) const { return m_g[node_index(cell)]; }
+    bool is_closed(uint32_t cell) const { return (m_mark[node_index(cell)] & closed_link) != 0; }
 
     bool open_empty() const { return m_open_size == 0; }
     uint32_t open_count() const { return m_open_size; }
@@ -128,13 +131,22 @@ public:
     // is added while its node is closed.
     static constexpr uint8_t start_link = 9;
     bool cell_mode() const { return m_node_of == nullptr && m_mark != nullptr; }
-    uint8_t link_at(uint32_t cell) const { return m_mark[cell]; }
-    float cell_g(uint32_t cell) const { return m_g[cell]; }
+    uint8_t link_at(uint32_t cell) const
+    {
+        SORVEL_INVARIANT(row_reached(cell));
+        return m_mark[cell];
+    }
+    float cell_g(uint32_t cell) const
+    {
+        SORVEL_INVARIANT(row_reached(cell) && m_mark[cell] != 0);
+        return m_g[cell];
+    }
     static uint32_t xy_of(int32_t x, int32_t y) { return static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x); }
     // Gives the cell its node, open under key f. false only when memory
     // runs out: nothing is recorded.
     bool push_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f)
     {
+        SORVEL_INVARIANT(row_reached(cell) && m_mark[cell] == 0);
         if (!enqueue(xy, f, g))
             return false;
         m_g[cell] = g;
@@ -146,6 +158,7 @@ public:
     // lower g. false only when memory runs out: nothing changes.
     bool update_cell(uint32_t cell, uint32_t xy, uint8_t link, float g, float f)
     {
+        SORVEL_INVARIANT(row_reached(cell) && m_mark[cell] != 0);
         if (!enqueue(xy, f, g))
             return false; // an open cell's old entry is left behind
         if (m_mark[cell] & closed_link) {
@@ -200,6 +213,21 @@ private:
         return uint64_t(order) << 32 | insertion;
     }
 
+    bool holds(uint32_t cell) const { return cell < uint64_t(m_width) * uint64_t(m_height); }
+    // Node mode: the index of the cell's node, which it must have.
+    uint32_t node_index(uint32_t cell) const
+    {
+        SORVEL_INVARIANT(holds(cell) && m_node_of[cell] != 0 && m_node_of[cell] <= m_node_count);
+        return m_node_of[cell] - 1;
+    }
+    // Cell mode: whether the cell's row has had its links cleared.
+    bool row_reached(uint32_t cell) const
+    {
+        if (!holds(cell))
+            return false;
+        int32_t const y = static_cast<int32_t>(cell / static_cast<uint32_t>(m_width));
+        return y >= m_rows_begin && y < m_rows_end;
+    }
     // Where an item's g and mark are kept.
     uint32_t slot_of(uint32_t item) const
     {

@@ -236,7 +236,7 @@ void AStarPlanner::start()
         m_lists.reach_row(y);
         // The start node's key is never compared: it is alone in the list.
         if (m_lists.push_cell(m_lists.cell_of(x, y), CellQueue::xy_of(x, y), CellQueue::start_link, 0.0f, 0.0f))
-            m_pool.take();
+            take_for_cell();
         return;
     }
     Node* node = m_pool.allocate();
@@ -327,6 +327,8 @@ Node* AStarPlanner::write_route()
     int32_t x = r.goal_x, y = r.goal_y;
     for (;;) {
         uint8_t const link = m_lists.link_at(m_lists.cell_of(x, y)) & ~CellQueue::closed_link;
+        // Every cell on the way back was reached from a neighbour or is the start.
+        SORVEL_INVARIANT(link >= 1 && link <= CellQueue::start_link);
         ++length;
         if (link == CellQueue::start_link)
             break;
@@ -412,7 +414,7 @@ int AStarPlanner::search_cells(Costs& costs)
                 return;
             }
             if (m_lists.push_cell(cell, nxy, step + 1, g, f))
-                m_pool.take(); // counted only: the node is its cell
+                take_for_cell();
         };
         using std::integral_constant;
         if constexpr (Diagonals)

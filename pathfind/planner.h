@@ -10,6 +10,7 @@
 // nothing of one search for the next.
 #pragma once
 
+#include "core/invariant.h"
 #include "pathfind/cell_queue.h"
 #include "pathfind/node.h"
 #include "pathfind/node_factory.h"
@@ -133,4 +134,12 @@ private:
     Node* write_route();
     // Ends a search that ran out of memory: no route, and 0.
     int give_up();
+    // Counts out the node a cell just got. Cell mode reserves a node for
+    // every cell, and a cell gets one at most once a search, so the pool is
+    // never spent.
+    void take_for_cell()
+    {
+        [[maybe_unused]] bool const taken = m_pool.take();
+        SORVEL_INVARIANT(taken);
+    }
 };

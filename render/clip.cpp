@@ -55,6 +55,9 @@ uint8_t clip_outcode(ClipVertex const& v)
 
 int32_t GeometryStage::make_clip_vertex(int32_t t, int32_t from, int32_t to)
 {
+    // The callers make room for every vertex an edge can add before they clip.
+    SORVEL_INVARIANT(vertex_count < kMaxBatchVertices && from >= 0 && from < vertex_count && to >= 0
+                     && to < vertex_count);
     int32_t const slot = vertex_count++;
     ClipVertex const& f = vertices[from];
     ClipVertex const& e = vertices[to];
@@ -122,6 +125,9 @@ void GeometryStage::clip_triangles()
                 n = 0;
                 break;
             }
+            // Each plane adds at most one corner per corner, which the
+            // polygons' size allows for all six planes.
+            SORVEL_INVARIANT(2 * n <= kMaxClipPolygon);
             int m = 0;
             for (int k = 0; k < n; ++k) {
                 int32_t const prev = in[k];

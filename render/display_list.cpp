@@ -10,6 +10,7 @@
 #include <new>
 #include <utility>
 
+#include "core/invariant.h"
 #include "render/fixed.h"
 #include "render/matrix.h"
 #include "render/shaders/shader_variant.h"
@@ -166,6 +167,14 @@ DisplayList* list_numbered(int32_t n)
     return index >= 0 && index < g_swr.lists.count ? &g_swr.lists[static_cast<int32_t>(index)] : nullptr;
 }
 
+// Whether every index of the list names one of its vertices, as the lists
+// made here from a vertex count always do.
+[[maybe_unused]] bool indices_within(DisplayList const& list)
+{
+    return std::all_of(list.indices.data, list.indices.data + list.indices.count,
+                       [&](int32_t i) { return i >= 0 && i < list.vertices.count; });
+}
+
 }  // namespace
 
 int32_t swr_gen_lists(int32_t n)
@@ -280,6 +289,7 @@ void swr_draw_list(const DisplayList* list)
 {
     if (list->indices.count == 0)
         return;
+    SORVEL_INVARIANT(indices_within(*list));
     // Nothing is drawn while no target is bound.
     if (!g_swr.colour_buffer || !g_swr.depth_buffer)
         return;

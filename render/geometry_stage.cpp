@@ -50,6 +50,9 @@ void GeometryStage::draw_points(int32_t count, const int32_t* idx)
 
 int32_t GeometryStage::add_index(int32_t slot)
 {
+    // Every kind flushes at or below a triangle batch's indices, far below
+    // the room left for the fans of clipped triangles.
+    SORVEL_INVARIANT(index_count < kTriangleBatchIndices && slot >= 0 && slot < vertex_count);
     indices[index_count++] = slot;
     switch (kind) {
     case 0:

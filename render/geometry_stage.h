@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/invariant.h"
 #include "render/clip_vertex.h"
 #include "render/config.h"
 #include "render/fixed.h"
@@ -41,7 +42,13 @@ public:
     void set_depth_range(int32_t a, int32_t b);
     void set_stream(int i, int32_t stride, const void* base) { streams[i] = {stride, base}; }
     void set_cull_mode(int32_t mode) { cull_mode = mode; }
-    ClipVertex* alloc_vertex() { return &vertices[vertex_count++]; }
+    // The batch flushes before its vertices can run out: add_index flushes
+    // at a full batch's indices, and each index brings at most one vertex.
+    ClipVertex* alloc_vertex()
+    {
+        SORVEL_INVARIANT(vertex_count < kMaxBatchVertices);
+        return &vertices[vertex_count++];
+    }
 
     // count counts indices; each entry sets the primitive kind of the batch.
     void draw_triangles(int32_t count, const int32_t* indices);

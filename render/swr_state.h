@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/dyn_array.h"
+#include "core/invariant.h"
 #include "render/config.h"
 #include "render/display_list.h"
 #include "render/geometry_stage.h"
@@ -41,7 +42,12 @@ struct SwrState {
     int32_t target_width = 0;
     int32_t target_height = 0;
 
-    int32_t* top() { return modelview[level]; }
+    // Push and pop keep the level inside the stack's 16 entries.
+    int32_t* top()
+    {
+        SORVEL_INVARIANT(level >= 0 && level < swr::kMatrixStackDepth);
+        return modelview[level];
+    }
 };
 
 extern SwrState g_swr;

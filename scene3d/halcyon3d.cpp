@@ -101,7 +101,7 @@ MeshFrame* Halcyon3D::building_frame()
     if (building_object == -1)
         return nullptr;
     // Loading into the slot meanwhile may have taken its mesh away.
-    Object3D& slot = objects[building_object];
+    Object3D& slot = building_slot();
     if (slot.submeshes.count < 1 || slot.submeshes[0].frames.count < 1)
         return nullptr;
     return &slot.submeshes[0].frames[0];
@@ -111,7 +111,7 @@ void Halcyon3D::abandon_build()
 {
     // An object that does not fit leaves its slot empty and the memory
     // free; what the program sends for it until the next begin is dropped.
-    objects[building_object].clear();
+    building_slot().clear();
     building_object = -1;
 }
 
@@ -150,7 +150,7 @@ void Halcyon3D::end_object()
 {
     if (building_object == -1)
         return;
-    Object3D& slot = objects[building_object];
+    Object3D& slot = building_slot();
     building_object = -1;
     slot.in_use = 1;
     slot.multi_mesh = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/dyn_array.h"
+#include "core/invariant.h"
 #include "scene3d/collision.h"
 #include "scene3d/mesh.h"
 
@@ -117,7 +118,12 @@ public:
     void add_matrix(float const* m);
     void compose_transform();
     void load_transform();
-    TransformLevel& current_level() { return levels[level]; }
+    // Push and pop keep the level inside the stack.
+    TransformLevel& current_level()
+    {
+        SORVEL_INVARIANT(level >= 0 && level < level_count);
+        return levels[level];
+    }
     // The current level with its parent's matrix put back, marked for
     // composition.
     TransformLevel& change_level();
@@ -152,6 +158,12 @@ public:
     int32_t building_object = -1;
 
 private:
+    // The slot being built; only while a build is open.
+    Object3D& building_slot()
+    {
+        SORVEL_INVARIANT(building_object >= 0 && building_object < object_slot_count);
+        return objects[building_object];
+    }
     void append_to_build(MeshVertex const& vertex);
     void abandon_build();
 };

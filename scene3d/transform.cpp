@@ -98,7 +98,7 @@ void Halcyon3D::push_level()
         return;
     compose_transform();
     ++level;
-    start_level(levels[level], levels[level - 1].matrix);
+    start_level(current_level(), levels[level - 1].matrix);
 }
 
 void Halcyon3D::pop_level()
@@ -113,7 +113,7 @@ TransformLevel& Halcyon3D::change_level()
 {
     // The parent's matrix goes back into the level, so the next composition
     // applies each of its entries once, on top of it.
-    TransformLevel& L = levels[level];
+    TransformLevel& L = current_level();
     std::memcpy(L.matrix, level > 0 ? levels[level - 1].matrix : kIdentity, sizeof L.matrix);
     L.valid = 0;
     return L;
@@ -151,7 +151,7 @@ void Halcyon3D::add_matrix(float const* m)
 
 void Halcyon3D::compose_transform()
 {
-    TransformLevel& L = levels[level];
+    TransformLevel& L = current_level();
     if (L.valid == 1)
         return;
     // Parent x E0 x ... x T x R(n-1) x ... x R0 x S: a vertex is scaled,
@@ -185,7 +185,7 @@ void Halcyon3D::compose_transform()
 void Halcyon3D::load_transform()
 {
     compose_transform();
-    swr_mult_matrix(levels[level].matrix);
+    swr_mult_matrix(current_level().matrix);
 }
 
 void Halcyon3D::begin_scene(float near_distance, float far_distance, float fov_degrees)
@@ -229,7 +229,7 @@ void Halcyon3D::draw_submesh(MeshObjectX const& mesh, int32_t frame)
         return;
     swr_push_matrix();
     compose_transform();
-    swr_mult_matrix(levels[level].matrix);
+    swr_mult_matrix(current_level().matrix);
     swr_call_lists(mesh.list_ids[frame], 1);
     // The next clear_depth has something to clear.
     gfx_render_target.depth_dirty = 1;
