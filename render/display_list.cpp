@@ -177,6 +177,10 @@ DisplayList* list_numbered(int32_t n)
 
 }  // namespace
 
+// FIXME: names are never reused, and each keeps its entry in the table after
+// its list is released: an object rebuilt every frame adds one entry (52
+// bytes on the console) per frame of it and per compile, for good, and the
+// table moves whole every 128 entries.
 int32_t swr_gen_lists(int32_t n)
 {
     DynArray<DisplayList>& lists = g_swr.lists;

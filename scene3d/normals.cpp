@@ -162,6 +162,10 @@ void MeshObject::smooth_normals(bool normals, bool weld)
                 continue;
             }
             // A shared entry is normalised again at each of its vertices.
+            // FIXME: that is a square root and three divisions (library
+            // calls on the console) for every raw vertex, where a shared
+            // entry needs them only until a normalisation leaves it as it
+            // was: a welded mesh pays them up to once per triangle corner.
             float* s = unique[work[j]].sum;
             normalise(s);
             v.nx = s[0], v.ny = s[1], v.nz = s[2];

@@ -95,6 +95,10 @@ void read_world(char const* path, Object3D& object, uint32_t key)
         object.submeshes.resize_exact(submesh_count);
         object.submeshes.count = submesh_count;
     }
+    // FIXME: each key is found by a scan of its section from the start
+    // (IniFile::find), and the section holds three keys an object, so a
+    // world of n objects costs about 4.5 n^2 key comparisons: 450 million at
+    // 10,000 objects, a load that grows with the square of its length.
     for (int32_t n = 1; n <= submesh_count; ++n) {
         MeshObjectX& mesh = object.submeshes[n - 1];
         std::snprintf(key_name, sizeof key_name, "%d", n);

@@ -97,9 +97,10 @@ void plat_mmsp2_screen_open(RenderTarget& t, int32_t tag, int32_t width, int32_t
     t.depth_buffer = nullptr;
     t.second_colour_buffer = nullptr;
 
-    // FIXME: every screen open maps the register and blitter blocks again
-    // and nothing ever unmaps them: two mappings leak per open. Harmless
-    // while start-up opens the screen once; a second open would keep them.
+    // FIXME: every screen open maps the register and blitter blocks and
+    // frame buffer A again and nothing ever unmaps them: three mappings leak
+    // per open. Harmless while start-up opens the screen once; a second open
+    // would keep them.
     plat_display.regs = map_block<Mmsp2Regs>(mmsp2_regs_phys, mmsp2_regs_bytes);
     plat_display.blitter = map_block<BlitterRegs>(blitter_phys, blitter_bytes);
     std::printf("Got blitter at: %p\n", static_cast<void*>(plat_display.blitter));
