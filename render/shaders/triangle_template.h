@@ -118,17 +118,26 @@ inline void step_edge(TriangleEdge& e)
     }
 }
 
-// k rows down at once, exactly as k single steps: the carries are
-// floor((error + k * error_step) / denominator).
+// k rows down at once for the edge's column and error, exactly as k single
+// steps: the carries are floor((error + k * error_step) / denominator).
+// Returns the carries.
+inline uint32_t skip_edge_rows(EdgeStep& e, int32_t k)
+{
+    int64_t const total = int64_t {e.error} + int64_t {k} * e.error_step;
+    uint32_t const carries = static_cast<uint32_t>(total / e.denominator);
+    e.error = static_cast<int32_t>(total % e.denominator);
+    e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + static_cast<uint32_t>(k) * static_cast<uint32_t>(e.x_step)
+                               + carries);
+    return carries;
+}
+
+// The same for the whole edge record: its row and, with values, the
+// interpolants, which take one more d_dx on every carry.
 template<typename Layout, bool WithValues>
 inline void skip_rows(TriangleEdge& e, int32_t k)
 {
-    int64_t const total = int64_t {e.error} + int64_t {k} * e.error_step;
-    int64_t const carries = total / e.denominator;
-    e.error = static_cast<int32_t>(total % e.denominator);
+    uint32_t const uc = skip_edge_rows(e, k);
     uint32_t const uk = static_cast<uint32_t>(k);
-    uint32_t const uc = static_cast<uint32_t>(carries);
-    e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + uk * static_cast<uint32_t>(e.x_step) + uc);
     e.row = wrap_add(e.row, k);
     e.rows_left -= k;
     if constexpr (WithValues) {
@@ -330,18 +339,6 @@ struct AffineValues {
         });
     }
 };
-
-// k rows down at once, exactly as k single steps: the carries are
-// floor((error + k * error_step) / denominator).
-inline void skip_edge_rows(EdgeStep& e, int32_t k)
-{
-    int64_t const total = int64_t {e.error} + int64_t {k} * e.error_step;
-    int64_t const carries = total / e.denominator;
-    e.error = static_cast<int32_t>(total % e.denominator);
-    uint32_t const uk = static_cast<uint32_t>(k);
-    uint32_t const uc = static_cast<uint32_t>(carries);
-    e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + uk * static_cast<uint32_t>(e.x_step) + uc);
-}
 
 // One row down for an edge's column and error held in locals. The error
 // stays in [0, denominator) and the denominator below 2^31, so the sum minus
