@@ -30,11 +30,11 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-constexpr int kTexture = 128;
+constexpr int frame_width = 320;
+constexpr int frame_height = 240;
+constexpr int texture_size = 128;
 // Cleared to a colour no job writes, so covered pixels can be counted.
-constexpr uint16_t kClear = 0xDEAD;
+constexpr uint16_t clear_colour = 0xDEAD;
 
 // The jobs, each the same frame on both sides:
 //   0: 2,000 small textured depth-tested triangles, each of 20 to 50 pixels
@@ -47,7 +47,7 @@ constexpr uint16_t kClear = 0xDEAD;
 //      times;
 //   3: the triangles of job 0 untextured and white, from a display list.
 enum class Job { SmallTextured, SmallTexturedArray, FullScreenQuads, SmallWhite };
-constexpr int kJobs = 4;
+constexpr int job_count = 4;
 
 bool textured(Job job)
 {
@@ -63,7 +63,7 @@ float random_unit()
 
 // Per vertex: x, y, z, u, v, r, g, b, a (the layout swr_draw_vertex_array
 // reads with uv and a colour present).
-constexpr int kFloats = 9;
+constexpr int floats_per_vertex = 9;
 
 void push_vertex(std::vector<float>& d, float x, float y, float z, float u, float v)
 {
@@ -109,8 +109,8 @@ std::vector<float> frame_vertices(Job job)
         float const z = random_unit() * 1.8f - 0.9f;
         float const s = random_unit(), t = random_unit();
         for (int k = 0; k < 3; ++k)
-            push_vertex(d, cx + px[k] * scale, cy + py[k] * scale, z, s + px[k] * scale / kTexture,
-                        t + py[k] * scale / kTexture);
+            push_vertex(d, cx + px[k] * scale, cy + py[k] * scale, z, s + px[k] * scale / texture_size,
+                        t + py[k] * scale / texture_size);
     }
     return d;
 }
@@ -118,30 +118,30 @@ std::vector<float> frame_vertices(Job job)
 // RGB565, never the clear colour (all even).
 std::vector<uint16_t> texture_texels()
 {
-    std::vector<uint16_t> texels(kTexture * kTexture);
-    for (int i = 0; i < kTexture * kTexture; ++i)
+    std::vector<uint16_t> texels(texture_size * texture_size);
+    for (int i = 0; i < texture_size * texture_size; ++i)
         texels[i] = static_cast<uint16_t>(((i * 2654435761u) >> 16 | 0x0820) & 0xFFFE);
     return texels;
 }
 
 int64_t covered(uint16_t const* colour)
 {
-    return std::count_if(colour, colour + kWidth * kHeight, [](uint16_t c) { return c != kClear; });
+    return std::count_if(colour, colour + frame_width * frame_height, [](uint16_t c) { return c != clear_colour; });
 }
 
 // Our side: the display lists recorded once, the vertex array converted at
 // every frame, the view of the 2D layer (orthographic, y downwards).
 struct Ours {
-    std::vector<uint16_t> colour = std::vector<uint16_t>(kWidth * kHeight, kClear);
-    std::vector<int16_t> depth = std::vector<int16_t>(kWidth * kHeight, 0x7F7F);
+    std::vector<uint16_t> colour = std::vector<uint16_t>(frame_width * frame_height, clear_colour);
+    std::vector<int16_t> depth = std::vector<int16_t>(frame_width * frame_height, 0x7F7F);
     std::vector<uint16_t> texels = texture_texels();
-    std::vector<float> vertices[kJobs];
-    int32_t list[kJobs] = {};
+    std::vector<float> vertices[job_count];
+    int32_t list[job_count] = {};
 
     Ours()
     {
-        swr_init_target(colour.data(), depth.data(), kWidth, kHeight);
-        for (int j = 0; j < kJobs; ++j) {
+        swr_init_target(colour.data(), depth.data(), frame_width, frame_height);
+        for (int j = 0; j < job_count; ++j) {
             Job const job = static_cast<Job>(j);
             vertices[j] = frame_vertices(job);
             if (job == Job::SmallTexturedArray)
@@ -151,9 +151,9 @@ struct Ours {
             draw_array(job);
             swr_end_list(0);
         }
-        swr_set_viewport(0, 0, kWidth, kHeight);
+        swr_set_viewport(0, 0, frame_width, frame_height);
         swr_load_identity();
-        swr_ortho(0, kWidth, kHeight, 0, -1.0f, 1.0f);
+        swr_ortho(0, frame_width, frame_height, 0, -1.0f, 1.0f);
         swr_set_cull_face(1028);
         swr_set_depth_test(1);
     }
@@ -161,14 +161,14 @@ struct Ours {
     void draw_array(Job job)
     {
         std::vector<float> const& d = vertices[static_cast<int>(job)];
-        swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / kFloats), d.data(), 1, 0, textured(job), 0, 1);
+        swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / floats_per_vertex), d.data(), 1, 0, textured(job), 0, 1);
     }
 
     void clear()
     {
-        std::fill(colour.begin(), colour.end(), kClear);
+        std::fill(colour.begin(), colour.end(), clear_colour);
         std::fill(depth.begin(), depth.end(), int16_t {0x7F7F});
-        swr_bind_texture(texels.data(), kTexture, kTexture);
+        swr_bind_texture(texels.data(), texture_size, texture_size);
     }
 
     void draw(Job job)
@@ -188,17 +188,17 @@ struct Ours {
 // texels), flat shading, and culling that keeps the faces ours keeps.
 struct Peer {
     ZBuffer* zb = nullptr;
-    std::vector<float> vertices[kJobs];
-    GLuint list[kJobs] = {};
+    std::vector<float> vertices[job_count];
+    GLuint list[job_count] = {};
     GLuint texture = 0;
 
     Peer()
     {
-        zb = ZB_open(kWidth, kHeight, ZB_MODE_5R6G5B, nullptr);
+        zb = ZB_open(frame_width, frame_height, ZB_MODE_5R6G5B, nullptr);
         glInit(zb);
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, frame_width, frame_height);
         // glOrtho(0, 320, 240, 0, -1, 1), which TinyGL leaves to its users.
-        GLfloat const ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, -2.0f / kHeight, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+        GLfloat const ortho[16] = {2.0f / frame_width, 0, 0, 0, 0, -2.0f / frame_height, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(ortho);
         glMatrixMode(GL_MODELVIEW);
@@ -219,11 +219,11 @@ struct Peer {
         }
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, kTexture, kTexture, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, 3, texture_size, texture_size, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-        for (int j = 0; j < kJobs; ++j) {
+        for (int j = 0; j < job_count; ++j) {
             Job const job = static_cast<Job>(j);
             vertices[j] = frame_vertices(job);
             if (job == Job::SmallTexturedArray)
@@ -250,7 +250,7 @@ struct Peer {
             glDisable(GL_TEXTURE_2D);
         glColor3f(1, 1, 1);
         glBegin(GL_TRIANGLES);
-        for (size_t i = 0; i < d.size(); i += kFloats) {
+        for (size_t i = 0; i < d.size(); i += floats_per_vertex) {
             if (textured(job))
                 glTexCoord2f(d[i + 3], d[i + 4]);
             glVertex3f(d[i], d[i + 1], d[i + 2]);
@@ -261,8 +261,8 @@ struct Peer {
     void clear()
     {
         auto* colour = static_cast<uint16_t*>(static_cast<void*>(zb->pbuf));
-        std::fill(colour, colour + kWidth * kHeight, kClear);
-        std::fill(zb->zbuf, zb->zbuf + kWidth * kHeight, 0);
+        std::fill(colour, colour + frame_width * frame_height, clear_colour);
+        std::fill(zb->zbuf, zb->zbuf + frame_width * frame_height, 0);
     }
 
     void draw(Job job)
@@ -313,7 +313,7 @@ double median(std::vector<double>& v)
 // Frames per round and side: about 40 ms of ours.
 int round_frames(Job job)
 {
-    static int frames[kJobs] = {};
+    static int frames[job_count] = {};
     int& n = frames[static_cast<int>(job)];
     if (n == 0) {
         time_frame(ours(), job);
@@ -401,7 +401,7 @@ void BM_OneFrame(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SideBySide)->DenseRange(0, kJobs - 1)->ArgName("job")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideBySide)->DenseRange(0, job_count - 1)->ArgName("job")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneFrame)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->ArgNames({"side", "job"})->Iterations(1);
 
 }  // namespace

@@ -14,26 +14,26 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int frame_width = 320;
+constexpr int frame_height = 240;
 
 // Cleared to a colour no scene writes, so written pixels can be counted.
-constexpr uint16_t kClear = 0xDEAD;
+constexpr uint16_t clear_colour = 0xDEAD;
 
 struct Target {
-    std::vector<uint16_t> colour = std::vector<uint16_t>(kWidth * kHeight, kClear);
-    std::vector<int16_t> depth = std::vector<int16_t>(kWidth * kHeight, 0x7F7F);
-    Target() { swr_init_target(colour.data(), depth.data(), kWidth, kHeight); }
+    std::vector<uint16_t> colour = std::vector<uint16_t>(frame_width * frame_height, clear_colour);
+    std::vector<int16_t> depth = std::vector<int16_t>(frame_width * frame_height, 0x7F7F);
+    Target() { swr_init_target(colour.data(), depth.data(), frame_width, frame_height); }
     void clear()
     {
-        std::fill(colour.begin(), colour.end(), kClear);
+        std::fill(colour.begin(), colour.end(), clear_colour);
         std::fill(depth.begin(), depth.end(), int16_t {0x7F7F});
     }
     int64_t written() const
     {
         int64_t n = 0;
         for (uint16_t c : colour)
-            n += c != kClear;
+            n += c != clear_colour;
         return n;
     }
 };
@@ -128,14 +128,14 @@ void set_up_view(SceneKind kind, int k)
         g_texture[i] = static_cast<uint16_t>(((i * 2654435761u) >> 16 | 0x0820) & 0xFFFE);
     swr_bind_texture(g_texture, 64, 64);
     g_swr.lighting = k >> 1 & 1;  // nothing else turns it on; the lit members are built all the same
-    swr_set_viewport(0, 0, kWidth, kHeight);
+    swr_set_viewport(0, 0, frame_width, frame_height);
     swr_load_identity();
     if (kind == SceneKind::Clipping) {
         swr_perspective(60.0f, 4.0f / 3.0f, 1.0f, 100.0f);
         swr_look_at(0, 2, 0, 0, 0, -10, 0, 1, 0);
         swr_set_cull_face(0);
     } else {
-        swr_ortho(0, kWidth, kHeight, 0, -1.0f, 1.0f);
+        swr_ortho(0, frame_width, frame_height, 0, -1.0f, 1.0f);
         swr_set_cull_face(1028);
     }
     swr_set_depth_test(k & 1);

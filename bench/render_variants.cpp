@@ -21,20 +21,19 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-constexpr int32_t kOne = 65536;
+constexpr int frame_width = 320;
+constexpr int frame_height = 240;
 
 struct Frame {
-    std::vector<uint16_t> colour = std::vector<uint16_t>(kWidth * kHeight, 0);
-    std::vector<int16_t> depth = std::vector<int16_t>(kWidth * kHeight, 0x7F7F);
+    std::vector<uint16_t> colour = std::vector<uint16_t>(frame_width * frame_height, 0);
+    std::vector<int16_t> depth = std::vector<int16_t>(frame_width * frame_height, 0x7F7F);
     std::vector<uint16_t> texture = std::vector<uint16_t>(64 * 64);
     swr::ClipVertex corner[4] = {};
 
     explicit Frame(int k)
     {
-        swr_init_target(colour.data(), depth.data(), kWidth, kHeight);
-        swr_set_viewport(0, 0, kWidth, kHeight);
+        swr_init_target(colour.data(), depth.data(), frame_width, frame_height);
+        swr_set_viewport(0, 0, frame_width, frame_height);
         // A texture without the key colour, so every pixel is written.
         for (size_t i = 0; i < texture.size(); ++i)
             texture[i] = static_cast<uint16_t>(((i * 2654435761u) >> 16 | 0x0820) & 0xFFFE);
@@ -42,17 +41,17 @@ struct Frame {
         swr::select_shader_variant(g_swr.rasterizer, k);
         // Corners of the screen in 28.4, with depth rising to the right, two
         // repeats of the texture, colour and light varying across.
-        int32_t const xs[4] = {0, 0, 16 * kWidth, 16 * kWidth};
-        int32_t const ys[4] = {0, 16 * kHeight, 16 * kHeight, 0};
+        int32_t const xs[4] = {0, 0, 16 * frame_width, 16 * frame_width};
+        int32_t const ys[4] = {0, 16 * frame_height, 16 * frame_height, 0};
         for (int i = 0; i < 4; ++i) {
             swr::ClipVertex& v = corner[i];
             bool const right = i >= 2, bottom = i == 1 || i == 2;
             v.x = xs[i];
             v.y = ys[i];
             v.z = (right ? 9000 : 1000) << 16;
-            v.w = right ? 4 * kOne : kOne;
-            int32_t attributes[6] = {right ? 2 * kOne : 0, bottom ? 2 * kOne : 0, right ? kOne : kOne / 4,
-                                     bottom ? kOne / 2 : kOne,  kOne / 2,              (bottom ? 200 : 20) * kOne};
+            v.w = right ? 4 * swr::fx_one : swr::fx_one;
+            int32_t attributes[6] = {right ? 2 * swr::fx_one : 0, bottom ? 2 * swr::fx_one : 0, right ? swr::fx_one : swr::fx_one / 4,
+                                     bottom ? swr::fx_one / 2 : swr::fx_one,  swr::fx_one / 2,              (bottom ? 200 : 20) * swr::fx_one};
             int n = 0;
             if (k & 8) {
                 v.varying[n++] = attributes[0];
@@ -108,7 +107,7 @@ void BM_Variant(benchmark::State& state)
         affine_s += t1 - t0;
         perspective_s += thread_seconds() - t1;
     }
-    double const pixels = static_cast<double>(kWidth) * kHeight * static_cast<double>(state.iterations());
+    double const pixels = static_cast<double>(frame_width) * frame_height * static_cast<double>(state.iterations());
     state.counters["affine_Mpix/s"] = pixels / affine_s / 1e6;
     state.counters["persp_Mpix/s"] = pixels / perspective_s / 1e6;
     state.counters["persp/affine"] = perspective_s / affine_s;

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kColumns = 51;  // 100 triangles a strip
-constexpr int kRows = 50;     // 5,000 triangles
+constexpr int strip_columns = 51;  // 100 triangles a strip
+constexpr int strip_rows = 50;     // 5,000 triangles
 
 struct Frame {
     OpenGLHalcyon context;
@@ -33,7 +33,7 @@ struct Frame {
         swr_perspective(60.0f, 4.0f / 3.0f, 1.0f, 100.0f);
         swr_set_depth_test(1);
         swr_set_cull_face(0);
-        build_sheet(scene, kRows, kColumns, 0.2f, -5.0f);
+        build_sheet(scene, strip_rows, strip_columns, 0.2f, -5.0f);
         scene.set_camera(0, 6, 7, 0, 0, 0);
         scene.add_rotation(15, 0, 1, 0);
         record_direct();
@@ -95,7 +95,7 @@ void run(benchmark::State& state, bool through_scene)
     for (int i = 0; i < 320 * 240; ++i)
         written += gfx_render_target.colour_buffer[i] != 0;
     state.counters["pixels"] = static_cast<double>(written);
-    state.counters["triangles/s"] = benchmark::Counter(kRows * 2 * (kColumns - 1), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["triangles/s"] = benchmark::Counter(strip_rows * 2 * (strip_columns - 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_SceneFrame(benchmark::State& state)

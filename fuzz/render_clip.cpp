@@ -42,21 +42,20 @@ private:
     size_t m_pos = 0;
 };
 
-constexpr int32_t kOne = 65536;
 
 int32_t pick_w(Input& in)
 {
     switch (in.byte() % 6) {
     case 0:
-        return kOne;
+        return swr::fx_one;
     case 1:
         return 0;
     case 2:
         return static_cast<int32_t>(in.byte() % 4);  // tiny
     case 3:
-        return -kOne;
+        return -swr::fx_one;
     case 4:
-        return kOne * (1 + in.byte() % 64);
+        return swr::fx_one * (1 + in.byte() % 64);
     default:
         return in.word();
     }
@@ -83,9 +82,9 @@ int32_t pick_coordinate(Input& in, int32_t w)
     }
 }
 
-constexpr int kCanary = 64;
-constexpr uint16_t kCanaryColour = 0xA55A;
-constexpr int16_t kCanaryDepth = 0x5AA5;
+constexpr int canary_pixels = 64;
+constexpr uint16_t canary_colour = 0xA55A;
+constexpr int16_t canary_depth = 0x5AA5;
 
 }  // namespace
 
@@ -95,15 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t const width = 1 + in.byte() % 96;
     int32_t const height = 1 + in.byte() % 64;
     size_t const pixels = static_cast<size_t>(width) * height;
-    std::vector<uint16_t> colour(pixels + 2 * kCanary, kCanaryColour);
-    std::vector<int16_t> depth(pixels + 2 * kCanary, kCanaryDepth);
+    std::vector<uint16_t> colour(pixels + 2 * canary_pixels, canary_colour);
+    std::vector<int16_t> depth(pixels + 2 * canary_pixels, canary_depth);
     for (size_t i = 0; i < pixels; ++i) {
-        colour[kCanary + i] = static_cast<uint16_t>(i * 2654435761u >> 16);
-        depth[kCanary + i] = static_cast<int16_t>(i % 3 == 0 ? 0x7F7F : (i * 40503u) & 0x3FFF);
+        colour[canary_pixels + i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+        depth[canary_pixels + i] = static_cast<int16_t>(i % 3 == 0 ? 0x7F7F : (i * 40503u) & 0x3FFF);
     }
     std::vector<uint16_t> const colour_before = colour;
     std::vector<int16_t> const depth_before = depth;
-    swr_init_target(colour.data() + kCanary, depth.data() + kCanary, width, height);
+    swr_init_target(colour.data() + canary_pixels, depth.data() + canary_pixels, width, height);
 
     int32_t const vx = static_cast<int16_t>(in.word()) % 512, vy = static_cast<int16_t>(in.word()) % 512;
     int32_t vw = static_cast<int16_t>(in.word()), vh = static_cast<int16_t>(in.word());
@@ -189,14 +188,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         l = 0;
 
     auto const changed = [&](size_t i) { return colour[i] != colour_before[i] || depth[i] != depth_before[i]; };
-    for (size_t i = 0; i < static_cast<size_t>(kCanary); ++i) {
-        if (changed(i) || changed(kCanary + pixels + i))
+    for (size_t i = 0; i < static_cast<size_t>(canary_pixels); ++i) {
+        if (changed(i) || changed(canary_pixels + pixels + i))
             std::abort();
     }
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             bool const inside = x >= r.clip_x0 && x < r.clip_x1 && y >= r.clip_y0 && y < r.clip_y1;
-            if (!inside && changed(kCanary + static_cast<size_t>(y) * width + x))
+            if (!inside && changed(canary_pixels + static_cast<size_t>(y) * width + x))
                 std::abort();
         }
     }

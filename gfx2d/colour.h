@@ -10,7 +10,7 @@
 // RGB(255, 0, 128): the default transparent colour of sprite loads and grabs,
 // in RGB565 the same key the pipeline's textures start with.
 constexpr int32_t gfx_default_transparent_colour = 0x8000FF;
-constexpr uint16_t gfx_default_key_rgb565 = swr::kDefaultTextureKey;
+constexpr uint16_t gfx_default_key_rgb565 = swr::default_texture_key;
 // What a producer that found no key pixel leaves as the key value.
 constexpr uint16_t gfx_no_key_rgb565 = 0xFFFF;
 

@@ -16,8 +16,8 @@ using namespace gfx2d_detail;
 RenderTarget gfx_render_target;
 
 // The pipeline's depth clear value is one byte repeated, so a byte fill sets it.
-static constexpr int depth_clear_byte = swr::kDepthClear & 0xFF;
-static_assert(swr::kDepthClear == depth_clear_byte * 0x0101);
+static constexpr int depth_clear_byte = swr::depth_clear_value & 0xFF;
+static_assert(swr::depth_clear_value == depth_clear_byte * 0x0101);
 
 RenderTarget::RenderTarget()
     : pixel_operator(&RenderTarget::op_store)

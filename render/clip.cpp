@@ -10,7 +10,7 @@ namespace swr {
 
 namespace {
 
-constexpr int kPlanes = 6;
+constexpr int plane_count = 6;
 
 // Signed distance to plane p; a vertex is inside when it is not negative.
 // Bit p of an outcode is the sign of the same 32-bit expression.
@@ -56,7 +56,7 @@ uint8_t clip_outcode(ClipVertex const& v)
 int32_t GeometryStage::make_clip_vertex(int32_t t, int32_t from, int32_t to)
 {
     // The callers make room for every vertex an edge can add before they clip.
-    SORVEL_INVARIANT(vertex_count < kMaxBatchVertices && from >= 0 && from < vertex_count && to >= 0
+    SORVEL_INVARIANT(vertex_count < max_batch_vertices && from >= 0 && from < vertex_count && to >= 0
                      && to < vertex_count);
     int32_t const slot = vertex_count++;
     ClipVertex const& f = vertices[from];
@@ -105,8 +105,8 @@ void GeometryStage::clip_triangles()
     if (planes == 0)
         return;
 
-    int32_t polygon_a[kMaxClipPolygon];
-    int32_t polygon_b[kMaxClipPolygon];
+    int32_t polygon_a[max_clip_polygon];
+    int32_t polygon_b[max_clip_polygon];
     int32_t const end = index_count;
     for (int32_t pos = 0; pos + 3 <= end; pos += 3) {
         int32_t* in = polygon_a;
@@ -116,18 +116,18 @@ void GeometryStage::clip_triangles()
             in[k] = indices[pos + k];
             indices[pos + k] = -1;
         }
-        for (int p = 0; p < kPlanes && n >= 3; ++p) {
+        for (int p = 0; p < plane_count && n >= 3; ++p) {
             if ((planes & (1u << p)) == 0)
                 continue;
             // Each edge adds at most one vertex; where the batch has no room
             // left the triangle is dropped rather than written past it.
-            if (vertex_count + n > kMaxBatchVertices) {
+            if (vertex_count + n > max_batch_vertices) {
                 n = 0;
                 break;
             }
             // Each plane adds at most one corner per corner, which the
             // polygons' size allows for all six planes.
-            SORVEL_INVARIANT(2 * n <= kMaxClipPolygon);
+            SORVEL_INVARIANT(2 * n <= max_clip_polygon);
             int m = 0;
             for (int k = 0; k < n; ++k) {
                 int32_t const prev = in[k];
@@ -146,7 +146,7 @@ void GeometryStage::clip_triangles()
             std::swap(in, out);
             n = m;
         }
-        if (n < 3 || index_count + 3 * (n - 3) > kMaxBatchIndices)
+        if (n < 3 || index_count + 3 * (n - 3) > max_batch_indices)
             continue;
         indices[pos] = in[0];
         indices[pos + 1] = in[1];
@@ -172,7 +172,7 @@ void GeometryStage::clip_lines()
         int32_t cut_a = 0;  // 8.24: the part of the line cut off at a
         int32_t cut_b = 0;
         bool dropped = false;
-        for (int p = 0; p < kPlanes && !dropped; ++p) {
+        for (int p = 0; p < plane_count && !dropped; ++p) {
             if ((planes & (1u << p)) == 0)
                 continue;
             int32_t const da = plane_distance(vertices[a], p);
@@ -187,7 +187,7 @@ void GeometryStage::clip_lines()
                 cut_b = std::max(cut_b, intersection(db, da));
             dropped = int64_t {cut_a} + cut_b >= (int64_t {1} << 24);
         }
-        if (dropped || vertex_count + 2 > kMaxBatchVertices)
+        if (dropped || vertex_count + 2 > max_batch_vertices)
             continue;
         indices[pos] = outcode[a] != 0 ? make_clip_vertex(cut_a, a, b) : a;
         indices[pos + 1] = outcode[b] != 0 ? make_clip_vertex(cut_b, b, a) : b;

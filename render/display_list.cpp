@@ -143,7 +143,7 @@ void convert_vertices(BatchVertex* v, float const* f, int32_t count, int32_t flo
             v->g = fixed[at + 1];
             v->b = fixed[at + 2];
         } else {
-            v->r = v->g = v->b = kOne;
+            v->r = v->g = v->b = fx_one;
         }
     }
 }

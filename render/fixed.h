@@ -11,9 +11,9 @@
 
 namespace swr {
 
-constexpr int32_t kFracBits = 16;
-constexpr int32_t kOne = 1 << kFracBits;  // 1.0 in 16.16
-constexpr int32_t kSubpixels = 16;        // 28.4 units per pixel
+constexpr int32_t fx_frac_bits = 16;
+constexpr int32_t fx_one = 1 << fx_frac_bits;  // 1.0 in 16.16
+constexpr int32_t subpixels_per_pixel = 16;        // 28.4 units per pixel
 
 // Conversion from an unsigned value keeps the bit pattern (modular since
 // C++20, and what every compiler we build with does before it).
@@ -52,7 +52,7 @@ constexpr int64_t wide_diff(int64_t a, int64_t b)
 
 // (a*b) >> n: the 64-bit signed product shifted arithmetically, low 32 bits
 // kept. With n = 16 this is the 16.16 product.
-constexpr int32_t fx_mul(int32_t a, int32_t b, int n = kFracBits) { return low32(wide(a, b) >> n); }
+constexpr int32_t fx_mul(int32_t a, int32_t b, int n = fx_frac_bits) { return low32(wide(a, b) >> n); }
 
 // A float to 16.16: times 65536 in single precision, truncated toward zero.
 // Out-of-range values saturate and NaN gives 0, as the ARM conversion does.
@@ -71,7 +71,7 @@ constexpr int count_leading_zeros(uint32_t m) { return m == 0 ? 32 : __builtin_c
 
 // The reciprocal seed: floor(32768 / (1 + i/8)) for the three bits that
 // follow the leading one.
-constexpr uint16_t kRecipSeed[8] = {32768, 29127, 26214, 23831, 21845, 20164, 18724, 17476};
+constexpr uint16_t recip_seed_table[8] = {32768, 29127, 26214, 23831, 21845, 20164, 18724, 17476};
 
 // First estimate of 2^32 / m for m > 0, within 12.5%. Computed in 32 bits:
 // for m = 1 or 2 the seed leaves the range, which the callers accept.
@@ -79,7 +79,7 @@ constexpr int32_t recip_seed(uint32_t m)
 {
     int const z = count_leading_zeros(m);
     int const idx = 28 - z >= 0 ? static_cast<int>((m >> (28 - z)) & 7) : 0;
-    int32_t const x = kRecipSeed[idx] * 4;
+    int32_t const x = recip_seed_table[idx] * 4;
     int const s = z - 16;
     return s > 0 ? wrap_shl(x, s) : x >> -s;
 }

@@ -8,11 +8,11 @@ using namespace swr;
 namespace {
 
 // floor(65536 / sqrt(2 + i/4)): the reciprocal square root over one octave.
-constexpr uint16_t kRsqrtSeed[8] = {46340, 43690, 41448, 39519, 37837, 36352, 35030, 33842};
+constexpr uint16_t rsqrt_seed_table[8] = {46340, 43690, 41448, 39519, 37837, 36352, 35030, 33842};
 
 // floor(65535 * sin(j * pi / 2046)) for j = 0..1022; the last entry is held
 // at 65534, one below the peak.
-constexpr uint16_t kQuarterSine[1024] = {
+constexpr uint16_t quarter_sine[1024] = {
     0, 100, 201, 301, 402, 503, 603, 704, 805, 905, 1006, 1106,
     1207, 1308, 1408, 1509, 1609, 1710, 1811, 1911, 2012, 2112, 2213, 2313,
     2414, 2515, 2615, 2716, 2816, 2917, 3017, 3118, 3218, 3319, 3419, 3520,
@@ -101,20 +101,20 @@ constexpr uint16_t kQuarterSine[1024] = {
     65534, 65534, 65534, 65534,
 };
 
-constexpr int32_t kTwoPi = 411774;       // 2*pi in 16.16
-constexpr int32_t kTurnsPerRadian = 10430;  // 65536 / (2*pi), cut
+constexpr int32_t two_pi_16_16 = 411774;       // 2*pi in 16.16
+constexpr int32_t turns_per_radian = 10430;  // 65536 / (2*pi), cut
 
 int32_t table_wave(int32_t a, int32_t quarter_ahead)
 {
     if (a < 0) {
         // The same as adding 2*pi until the angle is no longer negative.
-        int32_t const r = a % kTwoPi;
-        a = r < 0 ? r + kTwoPi : r;
+        int32_t const r = a % two_pi_16_16;
+        a = r < 0 ? r + two_pi_16_16 : r;
     }
-    int32_t const phase = fx_mul(a, kTurnsPerRadian);  // 1/65536 of a turn
+    int32_t const phase = fx_mul(a, turns_per_radian);  // 1/65536 of a turn
     int32_t const i = wrap_add(phase, quarter_ahead) >> 4;
     int32_t const j = i & 1023;
-    int32_t const e = (i & 1024) == 0 ? kQuarterSine[j] : kQuarterSine[1023 - j];
+    int32_t const e = (i & 1024) == 0 ? quarter_sine[j] : quarter_sine[1023 - j];
     return (i & 2048) != 0 ? -e : e;
 }
 
@@ -168,7 +168,7 @@ int32_t num_fx_rsqrt(int32_t a)
         return 65536;
     int const z = count_leading_zeros(ua);
     int const idx = 28 - z >= 0 ? static_cast<int>((ua >> (28 - z)) & 7) : 0;
-    int32_t y = kRsqrtSeed[idx] * 2;
+    int32_t y = rsqrt_seed_table[idx] * 2;
     int const e = z - 16;
     if (e > 0)
         y = wrap_shl(y, (e >> 1) + (e & 1));

@@ -52,27 +52,27 @@ int32_t GeometryStage::add_index(int32_t slot)
 {
     // Every kind flushes at or below a triangle batch's indices, far below
     // the room left for the fans of clipped triangles.
-    SORVEL_INVARIANT(index_count < kTriangleBatchIndices && slot >= 0 && slot < vertex_count);
+    SORVEL_INVARIANT(index_count < triangle_batch_indices && slot >= 0 && slot < vertex_count);
     indices[index_count++] = slot;
     switch (kind) {
     case 0:
-        if (index_count < kTriangleBatchIndices)
+        if (index_count < triangle_batch_indices)
             return 0;
         flush_triangles();
         return 1;
     case 1:
-        if (index_count < kLineBatchIndices)
+        if (index_count < line_batch_indices)
             return 0;
         flush_lines();
         return 1;
     case 2:
-        if (index_count < kPointBatchIndices)
+        if (index_count < point_batch_indices)
             return 0;
         flush_points();
         return 1;
     default:
         // No primitive kind draws these; drop them before the arrays fill.
-        if (index_count < kTriangleBatchIndices)
+        if (index_count < triangle_batch_indices)
             return 0;
         vertex_count = index_count = 0;
         return 1;
@@ -90,7 +90,7 @@ enum class MatrixShape { general, affine, axis_aligned };
 
 MatrixShape shape_of(int32_t const* m)
 {
-    if (m[12] != 0 || m[13] != 0 || m[14] != 0 || m[15] != kOne)
+    if (m[12] != 0 || m[13] != 0 || m[14] != 0 || m[15] != fx_one)
         return MatrixShape::general;
     if ((m[1] | m[2] | m[4] | m[6] | m[8] | m[9]) != 0)
         return MatrixShape::affine;
@@ -109,7 +109,7 @@ template<MatrixShape Shape>
     int32_t const in[3] = {p.x, p.y, p.z};
     int32_t out[4];
     for (int r = 0; r < (Shape == MatrixShape::general ? 4 : 3); ++r) {
-        int64_t sum = wide(m[4 * r + 3], kOne);
+        int64_t sum = wide(m[4 * r + 3], fx_one);
         if constexpr (Shape == MatrixShape::axis_aligned) {
             sum = wide_sum(wide(m[5 * r], in[r]), sum);
         } else {
@@ -120,7 +120,7 @@ template<MatrixShape Shape>
         out[r] = low32(sum >> 16);
     }
     if constexpr (Shape != MatrixShape::general)
-        out[3] = kOne;
+        out[3] = fx_one;
     return {out[0], out[1], out[2], out[3]};
 }
 

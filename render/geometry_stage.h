@@ -46,7 +46,7 @@ public:
     // at a full batch's indices, and each index brings at most one vertex.
     ClipVertex* alloc_vertex()
     {
-        SORVEL_INVARIANT(vertex_count < kMaxBatchVertices);
+        SORVEL_INVARIANT(vertex_count < max_batch_vertices);
         return &vertices[vertex_count++];
     }
 
@@ -80,9 +80,9 @@ public:
     VertexStream streams[8] = {};
     DrawFn draw_fn = nullptr;
     int32_t kind = 0;  // 0 triangles, 1 lines, 2 points
-    ClipVertex vertices[kMaxBatchVertices] = {};
+    ClipVertex vertices[max_batch_vertices] = {};
     int32_t vertex_count = 0;
-    int32_t indices[kMaxBatchIndices] = {};  // -1: a dropped primitive
+    int32_t indices[max_batch_indices] = {};  // -1: a dropped primitive
     int32_t index_count = 0;
     int32_t centre_x = 0;  // 16.16 pixels
     int32_t centre_y = 0;
@@ -105,7 +105,7 @@ public:
     {
         // w = 1.0, as every orthographic view gives it: the reciprocal is
         // 1.0 and the products by it leave x, y and z as they are.
-        if (w != kOne) {
+        if (w != fx_one) {
             int32_t const r = recip_16_16(w);
             x = fx_mul(x, r);
             y = fx_mul(y, r);
@@ -136,8 +136,8 @@ private:
     // them lies beyond (0: nothing to clip).
     unsigned mark_outcodes();
 
-    uint8_t outcode[kMaxBatchVertices] = {};
-    bool projected[kMaxBatchVertices] = {};
+    uint8_t outcode[max_batch_vertices] = {};
+    bool projected[max_batch_vertices] = {};
 };
 
 // One bit per plane of the view volume the vertex lies beyond, in clipping
@@ -152,7 +152,7 @@ uint8_t clip_outcode(ClipVertex const& v);
 // offset of a coordinate below -1.0 wraps to a large one).
 inline bool inside_view_w_one(int32_t x, int32_t y, int32_t z)
 {
-    auto const within = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t {kOne} <= uint32_t {2 * kOne}; };
+    auto const within = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t {fx_one} <= uint32_t {2 * fx_one}; };
     return within(x) & within(y) & within(z);
 }
 

@@ -41,7 +41,7 @@ Vec3 normalised(Vec3 v)
 void swr_matrix_identity(int32_t* m)
 {
     std::memset(m, 0, 16 * sizeof(int32_t));
-    m[0] = m[5] = m[10] = m[15] = kOne;
+    m[0] = m[5] = m[10] = m[15] = fx_one;
 }
 
 void swr_matrix_multiply(int32_t* p, const int32_t* a, const int32_t* b)
@@ -71,7 +71,7 @@ void swr_ortho_matrix(int32_t* m, int32_t l, int32_t r, int32_t b, int32_t t, in
     m[7] = scaled_div(wrap_neg(wrap_add(t, b)), height);
     m[10] = low32(-two / depth);
     m[11] = scaled_div(wrap_neg(wrap_add(f, n)), depth);
-    m[15] = kOne;
+    m[15] = fx_one;
 }
 
 void swr_frustum_matrix(int32_t* m, int32_t l, int32_t r, int32_t b, int32_t t, int32_t n, int32_t f)
@@ -88,7 +88,7 @@ void swr_frustum_matrix(int32_t* m, int32_t l, int32_t r, int32_t b, int32_t t, 
     m[10] = scaled_div(wrap_neg(wrap_add(f, n)), depth);
     int32_t const p = fx_mul(wrap_mul(2, f), n);
     m[11] = scaled_div(wrap_neg(p), depth);
-    m[14] = -kOne;
+    m[14] = -fx_one;
     m[15] = 0;
 }
 
@@ -107,7 +107,7 @@ void swr_perspective_matrix(int32_t* m, int32_t fovy, int32_t aspect, int32_t n,
     m[10] = scaled_div(wrap_neg(wrap_add(f, n)), depth);
     int32_t const q = fx_mul(wrap_mul(-2, n), f);
     m[11] = scaled_div(q, depth);
-    m[14] = -kOne;
+    m[14] = -fx_one;
     m[15] = 0;
 }
 
@@ -119,7 +119,7 @@ void swr_load_identity()
 void swr_push_matrix()
 {
     // The stack has 16 levels; a push past the top is ignored.
-    if (g_swr.level + 1 >= kMatrixStackDepth)
+    if (g_swr.level + 1 >= matrix_stack_depth)
         return;
     std::memcpy(g_swr.modelview[g_swr.level + 1], g_swr.top(), 16 * sizeof(int32_t));
     ++g_swr.level;
@@ -143,8 +143,8 @@ void swr_mult_matrix(const float* m)
 
 void swr_ortho(int32_t l, int32_t r, int32_t b, int32_t t, float n, float f)
 {
-    swr_ortho_matrix(g_swr.projection, wrap_mul(l, kOne), wrap_mul(r, kOne), wrap_mul(b, kOne),
-                     wrap_mul(t, kOne), to_16_16(n), to_16_16(f));
+    swr_ortho_matrix(g_swr.projection, wrap_mul(l, fx_one), wrap_mul(r, fx_one), wrap_mul(b, fx_one),
+                     wrap_mul(t, fx_one), to_16_16(n), to_16_16(f));
 }
 
 void swr_frustum(float l, float r, float b, float t, float n, float f)
@@ -170,7 +170,7 @@ void swr_look_at(float ex, float ey, float ez, float cx, float cy, float cz, flo
     int32_t const rotation[16] = {side.x,      side.y,      side.z,      0,                                     //
                                   upward.x,    upward.y,    upward.z,    0,                                     //
                                   wrap_neg(forward.x), wrap_neg(forward.y), wrap_neg(forward.z), 0,             //
-                                  0,           0,           0,           kOne};
+                                  0,           0,           0,           fx_one};
     int32_t translation[16];
     swr_matrix_identity(translation);
     translation[3] = wrap_neg(eye.x);

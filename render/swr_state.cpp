@@ -60,7 +60,7 @@ void swr_target_released_hook() {}
 
 void swr_init_target(uint16_t* colour, int16_t* depth, int32_t pitch, int32_t height)
 {
-    g_swr.texture_key = swr::kDefaultTextureKey;
+    g_swr.texture_key = swr::default_texture_key;
     g_swr.key_enabled = 1;
     g_swr.current_list = -1;
     g_swr.depth_buffer = depth;
@@ -115,7 +115,7 @@ int32_t swr_get_depth_test()
 
 void swr_set_cull_face(int32_t mode)
 {
-    g_swr.geometry.set_cull_mode(mode == swr::kCullFrontCode ? 2 : mode == swr::kCullBackCode ? 1 : 0);
+    g_swr.geometry.set_cull_mode(mode == swr::cull_front_code ? 2 : mode == swr::cull_back_code ? 1 : 0);
 }
 
 void swr_set_viewport(int32_t x, int32_t y, int32_t w, int32_t h)

@@ -18,7 +18,7 @@ struct SwrState {
     swr::RasterizerSubdivAffine rasterizer;
     swr::GeometryStage geometry {&rasterizer};
     int32_t projection[16] = {};                         // 16.16, row-major
-    int32_t modelview[swr::kMatrixStackDepth][16] = {};  // 16.16, row-major
+    int32_t modelview[swr::matrix_stack_depth][16] = {};  // 16.16, row-major
     int32_t combined[16] = {};                           // projection x top modelview
     // No command writes these two, so the running system never selects a
     // lit variant; tests and benchmarks set them to reach the lit members.
@@ -45,7 +45,7 @@ struct SwrState {
     // Push and pop keep the level inside the stack's 16 entries.
     int32_t* top()
     {
-        SORVEL_INVARIANT(level >= 0 && level < swr::kMatrixStackDepth);
+        SORVEL_INVARIANT(level >= 0 && level < swr::matrix_stack_depth);
         return modelview[level];
     }
 };

@@ -11,7 +11,7 @@ namespace {
 
 // Floats per vertex handed to the pipeline: position, normal, texture
 // coordinates, colour and an alpha that is never used.
-constexpr int kStagingFloats = 12;
+constexpr int staging_floats = 12;
 
 // Walks the raw list as the triangle assembly does and hands each
 // triangle's three corners to emit. A marker ends the current run: corners
@@ -122,13 +122,13 @@ void MeshObjectX::record_lists(int32_t longest)
         list_ids[f] = first + f;
 
     // Sized for the longest frame, so every frame fits.
-    std::vector<float> staging(static_cast<size_t>(longest) * kStagingFloats);
+    std::vector<float> staging(static_cast<size_t>(longest) * staging_floats);
     for (int32_t f = 0; f < frames.count; ++f) {
         DynArray<MeshVertex> const& triangles = frames[f].triangles;
         swr_begin_list(first + f);
         bool coloured = false;
         float* out = staging.data();
-        for (int32_t i = 0; i < triangles.count; ++i, out += kStagingFloats) {
+        for (int32_t i = 0; i < triangles.count; ++i, out += staging_floats) {
             MeshVertex const& v = triangles[i];
             put_vertex(out, v);
             // A NaN channel counts as not white.

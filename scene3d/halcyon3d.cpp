@@ -50,9 +50,9 @@ void Halcyon3D::set_cull_mode(int32_t mode)
     if (mode == 0)
         swr_set_cull_face(0);
     else if (mode == 1)
-        swr_set_cull_face(swr::kCullBackCode);
+        swr_set_cull_face(swr::cull_back_code);
     else if (mode == -1)
-        swr_set_cull_face(swr::kCullFrontCode);
+        swr_set_cull_face(swr::cull_front_code);
 }
 
 void Halcyon3D::set_up_vector(float x, float y, float z)

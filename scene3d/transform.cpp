@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float identity_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // m := m x b, each element summed from the first product to the last.
 void multiply_in_place(float* m, float const* b)
@@ -32,7 +32,7 @@ bool rotation_matrix(TransformLevel::Rotation const& rotation, float* r)
     float const a = rotation.angle * num_radians_per_degree;
     float const s = std::sin(a), c = std::cos(a);
     float x = rotation.axis[0], y = rotation.axis[1], z = rotation.axis[2];
-    std::memcpy(r, kIdentity, sizeof kIdentity);
+    std::memcpy(r, identity_matrix, sizeof identity_matrix);
     auto at = [r](int row, int column) -> float& { return r[column * 4 + row]; };
     // About one coordinate axis: no square root, no division.
     if (x != 0.0f && y == 0.0f && z == 0.0f) {
@@ -88,7 +88,7 @@ void start_level(TransformLevel& level, float const* matrix)
 void Halcyon3D::reset_level0()
 {
     level = 0;
-    start_level(levels[0], kIdentity);
+    start_level(levels[0], identity_matrix);
 }
 
 void Halcyon3D::push_level()
@@ -114,7 +114,7 @@ TransformLevel& Halcyon3D::change_level()
     // The parent's matrix goes back into the level, so the next composition
     // applies each of its entries once, on top of it.
     TransformLevel& L = current_level();
-    std::memcpy(L.matrix, level > 0 ? levels[level - 1].matrix : kIdentity, sizeof L.matrix);
+    std::memcpy(L.matrix, level > 0 ? levels[level - 1].matrix : identity_matrix, sizeof L.matrix);
     L.valid = 0;
     return L;
 }
@@ -163,7 +163,7 @@ void Halcyon3D::compose_transform()
     float const* t = L.translation;
     if (t[0] != 0.0f || t[1] != 0.0f || t[2] != 0.0f) {
         float T[16];
-        std::memcpy(T, kIdentity, sizeof T);
+        std::memcpy(T, identity_matrix, sizeof T);
         T[12] = t[0], T[13] = t[1], T[14] = t[2];
         multiply_in_place(M, T);
     }
@@ -175,7 +175,7 @@ void Halcyon3D::compose_transform()
     float const* s = L.scale;
     if (!(s[0] == 1.0f && s[1] == 1.0f && s[2] == 1.0f)) {
         float S[16];
-        std::memcpy(S, kIdentity, sizeof S);
+        std::memcpy(S, identity_matrix, sizeof S);
         S[0] = s[0], S[5] = s[1], S[10] = s[2];
         multiply_in_place(M, S);
     }

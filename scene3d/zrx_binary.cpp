@@ -27,8 +27,8 @@ enum class Outcome { loaded, read_error, wrong_version };
 
 // Vertices decoded at a time: their entries and texture coordinates fit a
 // window each.
-constexpr int32_t kVerticesAtOnce = 512;
-static_assert(kVerticesAtOnce * 14 <= static_cast<int32_t>(ZrxWindow::window_bytes), "a run of entries fits a window");
+constexpr int32_t vertices_at_once = 512;
+static_assert(vertices_at_once * 14 <= static_cast<int32_t>(ZrxWindow::window_bytes), "a run of entries fits a window");
 
 // Room for count entries of `bytes` each in what is left.
 bool holds(ZrxWindow const& in, int32_t count, int64_t bytes)
@@ -99,7 +99,7 @@ Outcome read_binary(MeshObject& mesh, ZrxSource const& source)
         raw.resize_exact(n);
         ZrxWindow uv(source, texcoords);
         for (int32_t done = 0; done < n;) {
-            int32_t const run = std::min(n - done, kVerticesAtOnce);
+            int32_t const run = std::min(n - done, vertices_at_once);
             uint8_t const* e = in.next(static_cast<size_t>(run * entry_bytes));
             uint8_t const* t = uv.next(static_cast<size_t>(run) * 8);
             if (!e || !t)

@@ -26,12 +26,12 @@ struct Point {
 constexpr double X = 0.525731112119133606;  // 1 / sqrt(1 + golden ratio^2)
 constexpr double Z = 0.850650808352039932;  // golden ratio * X
 
-constexpr Point kVertices[12] = {
+constexpr Point icosahedron_vertices[12] = {
     {{-X, 0.0, Z}}, {{X, 0.0, Z}},   {{-X, 0.0, -Z}}, {{X, 0.0, -Z}},   {{0.0, Z, X}},  {{0.0, Z, -X}},
     {{0.0, -Z, X}}, {{0.0, -Z, -X}}, {{Z, X, 0.0}},   {{-Z, X, 0.0}},   {{Z, -X, 0.0}}, {{-Z, -X, 0.0}},
 };
 
-constexpr int kFaces[20][3] = {
+constexpr int icosahedron_faces[20][3] = {
     {0, 4, 1},  {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},   {8, 10, 1}, {8, 3, 10}, {5, 3, 8}, {5, 2, 3},  {2, 7, 3},
     {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6}, {0, 1, 6},   {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5}, {7, 2, 11},
 };
@@ -86,8 +86,8 @@ struct Builder {
 
     Builder()
     {
-        for (auto const& f : kFaces)
-            subdivide(kVertices[f[0]], kVertices[f[1]], kVertices[f[2]], 2);
+        for (auto const& f : icosahedron_faces)
+            subdivide(icosahedron_vertices[f[0]], icosahedron_vertices[f[1]], icosahedron_vertices[f[2]], 2);
         if (count != x3d_zrx_normal_count)
             std::abort();
     }

@@ -17,8 +17,8 @@ namespace {
 
 // Texts expand: every frame repeats every polygon. Past this many raw
 // vertices per byte of text a file is refused rather than grown without end.
-constexpr int64_t kVerticesPerByte = 16;
-constexpr int kCommentSkipLimit = 512;
+constexpr int64_t vertices_per_byte = 16;
+constexpr int comment_skip_limit = 512;
 
 bool is_separator(uint8_t c)
 {
@@ -45,7 +45,7 @@ struct Tokens {
             if (c == '#') {
                 // A comment runs to its line feed, but at most 512 characters
                 // are skipped: a longer line goes on as tokens.
-                for (int skipped = 0; pos < size && skipped < kCommentSkipLimit; ++skipped) {
+                for (int skipped = 0; pos < size && skipped < comment_skip_limit; ++skipped) {
                     if (data[pos++] == '\n')
                         break;
                 }
@@ -111,7 +111,7 @@ bool indices_in_range(ZrxTextModel const& m, int32_t size)
             }
         }
     }
-    return per_frame <= INT32_MAX && per_frame * m.frames.count <= kVerticesPerByte * static_cast<int64_t>(size) + 64;
+    return per_frame <= INT32_MAX && per_frame * m.frames.count <= vertices_per_byte * static_cast<int64_t>(size) + 64;
 }
 
 }  // namespace

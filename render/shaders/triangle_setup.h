@@ -10,7 +10,7 @@ namespace swr {
 // Interpolant slots, whatever a variant uses of them:
 //   affine path:      0 z, 1.. the varyings
 //   perspective path: 0 1/w, 1 z, 2.. each varying times 1/w
-constexpr int kMaxSlots = 10;
+constexpr int max_slots = 10;
 
 // The exact walk of one edge down the pixel rows.
 struct EdgeStep {
@@ -24,13 +24,13 @@ struct EdgeStep {
 };
 
 struct PlaneGradients {
-    int32_t d_dx[kMaxSlots];  // per pixel to the right
-    int32_t d_dy[kMaxSlots];  // per pixel down
+    int32_t d_dx[max_slots];  // per pixel to the right
+    int32_t d_dy[max_slots];  // per pixel down
 };
 
 struct TriangleEdge : EdgeStep {
-    int32_t value[kMaxSlots];       // the interpolants at pixel (x, row)
-    int32_t value_step[kMaxSlots];  // added per row, plus d_dx on a carry
+    int32_t value[max_slots];       // the interpolants at pixel (x, row)
+    int32_t value_step[max_slots];  // added per row, plus d_dx on a carry
     PlaneGradients const* gradients;
 };
 
@@ -59,7 +59,7 @@ inline void for_each_slot(F&& f, std::integer_sequence<int, S...>)
 template<typename Layout, typename F>
 inline void for_each_slot(F&& f)
 {
-    for_each_slot<Layout>(f, std::make_integer_sequence<int, kMaxSlots> {});
+    for_each_slot<Layout>(f, std::make_integer_sequence<int, max_slots> {});
 }
 
 template<typename F, int... I>

@@ -217,7 +217,7 @@ void walk_triangle_perspective(RasterizerSubdivAffine const& r, ClipVertex const
         return;
 
     PlaneGradients g;
-    int32_t q[3][kMaxSlots];
+    int32_t q[3][max_slots];
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
@@ -447,28 +447,28 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
 
 // Corners less than this far from the origin (28.4, 1024 pixels): the
 // edge set-up then forms no 32-bit sum or product that could wrap.
-constexpr int32_t kSmallCorner = 1 << 14;
+constexpr int32_t small_corner_limit = 1 << 14;
 
 // Edges shorter than this (28.4 units: 16 pixels) divide by their height
 // with a table of reciprocals instead of a division, which the console
 // does in software.
-constexpr int32_t kShortEdge = 256;
+constexpr int32_t short_edge_limit = 256;
 
 struct ShortEdgeReciprocals {
-    uint32_t of[kShortEdge];  // floor((2^32 - 1) / d), that is ceil(2^32 / d) - 1
+    uint32_t of[short_edge_limit];  // floor((2^32 - 1) / d), that is ceil(2^32 / d) - 1
 };
 
 constexpr ShortEdgeReciprocals make_short_edge_reciprocals()
 {
     ShortEdgeReciprocals t {};
-    for (int32_t d = 1; d < kShortEdge; ++d)
+    for (int32_t d = 1; d < short_edge_limit; ++d)
         t.of[d] = static_cast<uint32_t>(0xFFFFFFFFu / static_cast<uint32_t>(d));
     return t;
 }
 
-inline constexpr ShortEdgeReciprocals kShortEdgeReciprocals = make_short_edge_reciprocals();
+inline constexpr ShortEdgeReciprocals short_edge_reciprocals = make_short_edge_reciprocals();
 
-// floor_divide(n, d) for 0 < d < kShortEdge and |n| < 2^15. With
+// floor_divide(n, d) for 0 < d < short_edge_limit and |n| < 2^15. With
 // R = ceil(2^32 / d), n R / 2^32 lies above n / d by less than 2^-17 for
 // n >= 0, too little to reach the next whole number (the fraction of n / d
 // is at most 1 - 1/d), and below it by as little for n < 0, which can only
@@ -476,7 +476,7 @@ inline constexpr ShortEdgeReciprocals kShortEdgeReciprocals = make_short_edge_re
 // is put back.
 [[gnu::always_inline]] inline FloorQuotient divide_by_short_edge(int32_t n, int32_t d)
 {
-    int64_t const reciprocal = int64_t {kShortEdgeReciprocals.of[d]} + 1;
+    int64_t const reciprocal = int64_t {short_edge_reciprocals.of[d]} + 1;
     int32_t q = static_cast<int32_t>((int64_t {n} * reciprocal) >> 32);
     int32_t r = n - q * d;
     if (r >= d) {
@@ -502,7 +502,7 @@ inline constexpr ShortEdgeReciprocals kShortEdgeReciprocals = make_short_edge_re
     int32_t const dx = l.x - u.x;
     int32_t const dy = l.y - u.y;
     int32_t const d = 16 * dy;
-    FloorQuotient const slope = dy < kShortEdge ? divide_by_short_edge(dx, dy) : floor_divide(dx, dy);
+    FloorQuotient const slope = dy < short_edge_limit ? divide_by_short_edge(dx, dy) : floor_divide(dx, dy);
     int32_t const a = 16 * row_u - u.y;
     int32_t const m = slope.q * a + (u.x & 15) + 16;
     int32_t error = dy * (m & 15) + slope.r * a - 1;
@@ -620,7 +620,7 @@ inline bool corners_alike(ClipVertex const* const p[3])
 
 // Triangles at least this wide (in pixels) are tested for rows of one
 // texture row.
-constexpr int32_t kOneRowWidth = 8;
+constexpr int32_t one_row_min_width = 8;
 
 // True when t, the second varying, does not change from column to column:
 // the numerator of its x gradient is 0.
@@ -680,14 +680,14 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
     // far edges does, needs no clipping.
     bool const inside = (wrap_add(left, 15) >> 4) >= clip_x0 && (wrap_add(right, 15) >> 4) <= clip_x1
         && (wrap_add(top, 15) >> 4) >= clip_y0 && (wrap_add(bottom, 15) >> 4) <= clip_y1 && row_mask == 0;
-    if (!inside || left <= -kSmallCorner || top <= -kSmallCorner || right >= kSmallCorner || bottom >= kSmallCorner) {
+    if (!inside || left <= -small_corner_limit || top <= -small_corner_limit || right >= small_corner_limit || bottom >= small_corner_limit) {
         with_flatness<V>(p, [&](auto flat) { walk_triangle_affine<V, decltype(flat)::value>(*this, p, area); });
         return;
     }
     // Rows of one texture row pay off from a few pixels a row on; narrower
     // triangles are not tested for them.
     if constexpr (V::textured) {
-        if (right - left >= 16 * kOneRowWidth && t_constant_along_rows(p)) {
+        if (right - left >= 16 * one_row_min_width && t_constant_along_rows(p)) {
             fill_inside_triangle<V, false, true>(p, area);
             return;
         }

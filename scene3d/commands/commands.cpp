@@ -24,8 +24,8 @@ int32_t to_int(float v)
 }
 
 // Both colours and the debug shapes' widths go to members that draw nothing.
-constexpr uint32_t kHitColour = 0xFF;
-constexpr uint32_t kMissColour = 0xFF00;
+constexpr uint32_t hit_colour = 0xFF;
+constexpr uint32_t miss_colour = 0xFF00;
 
 Halcyon3D& scene()
 {
@@ -234,7 +234,7 @@ int32_t x3d_collide_sphere(float n, float frame, float r, float x, float y, floa
     int32_t const hit = scene().collide_sphere(to_int(n), to_int(frame), r, x, y, z) ? 1 : 0;
     if (app_options.debug) {
         float const centre[3] = {x, y, z};
-        scene().draw_debug_sphere(centre, r, hit ? kHitColour : kMissColour, hit ? 5.0f : 1.0f);
+        scene().draw_debug_sphere(centre, r, hit ? hit_colour : miss_colour, hit ? 5.0f : 1.0f);
     }
     return hit;
 }
@@ -245,7 +245,7 @@ int32_t x3d_collide_box(float n, float frame, float cx, float cy, float cz, floa
     X3dVec const ax {sx * 0.5f, 0, 0}, ay {0, 0, sz * 0.5f}, az {0, sy * 0.5f, 0};
     int32_t const hit = scene().collide_box(to_int(n), to_int(frame), centre, ax, ay, az) ? 1 : 0;
     if (app_options.debug)
-        scene().draw_debug_box(&centre.x, &ax.x, &ay.x, &az.x, hit ? kHitColour : kMissColour, hit ? 5.0f : 1.0f);
+        scene().draw_debug_box(&centre.x, &ax.x, &ay.x, &az.x, hit ? hit_colour : miss_colour, hit ? 5.0f : 1.0f);
     return hit;
 }
 

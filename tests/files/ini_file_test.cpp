@@ -243,7 +243,7 @@ TEST_F(IniFileTest, LoadingTakesTimeInProportionAndASectionCostsItsOwnEntries)
 
 TEST_F(IniFileTest, AFileThatDoesNotFitInMemoryLoadsNothingAndIsNeverOverwritten)
 {
-    if (!SORVEL_ADDRESS_SPACE_LIMITS)
+    if (!address_space_can_be_limited)
         GTEST_SKIP() << "the sanitizers' shadow memory does not fit a 256 MB address space";
     // 1.3 MB of text asking for 100,000 lists of 512 entries: over 1.2 GB.
     std::string text;

@@ -637,7 +637,7 @@ TEST(PngReader, SizesNoPictureCanHoldAreRefusedRightAfterTheHeader)
 
         // Under a 256 MB address space, reading the picture fails cleanly
         // whether or not its header passes.
-        if (!SORVEL_ADDRESS_SPACE_LIMITS)
+        if (!address_space_can_be_limited)
             continue;  // the sanitizers' shadow memory does not fit there
         LimitedRun const run = run_with_address_space_limit(rlim_t { 256 } << 20, [&path] {
             RgbaImage im;

@@ -57,7 +57,7 @@ void plain_affine_triangle(swr::RasterizerSubdivAffine const& r, ClipVertex cons
     if (too_tall(*p[order.top], *p[order.bottom]))
         return;
     PlaneGradients g {};
-    int32_t q[3][kMaxSlots] = {};
+    int32_t q[3][max_slots] = {};
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
@@ -130,9 +130,9 @@ protected:
         texture_height = uniform(1, 9);
         texture.resize(static_cast<size_t>(texture_width * texture_height));
         for (uint16_t& t : texture)
-            t = chance(20) ? swr::kDefaultTextureKey : static_cast<uint16_t>(uniform(0, 0xFFFF));
+            t = chance(20) ? swr::default_texture_key : static_cast<uint16_t>(uniform(0, 0xFFFF));
         swr_bind_texture(texture.data(), texture_width, texture_height);
-        swr_set_texture_key(swr::kDefaultTextureKey, chance(70) ? 1 : 0);
+        swr_set_texture_key(swr::default_texture_key, chance(70) ? 1 : 0);
     }
 
     // Corners anywhere around the target, now and then all within reach of
@@ -147,13 +147,13 @@ protected:
         // Often all three corners alike (a flat triangle), sometimes only
         // two of them or all but one varying (not flat).
         int const alike = chance(40) ? uniform(1, 3) : 0;
-        int32_t const cx = uniform(0, kWidth * 16), cy = uniform(0, kHeight * 16);
+        int32_t const cx = uniform(0, frame_width * 16), cy = uniform(0, frame_height * 16);
         int32_t const spread = chance(50) ? 200 : 3000;
         for (int i = 0; i < 3; ++i) {
             v[i] = screen_vertex(cx + uniform(-spread, spread), cy + uniform(-spread, spread), 0);
             if (inside) {
-                v[i].x = std::clamp(v[i].x, -15, kWidth * 16);
-                v[i].y = std::clamp(v[i].y, -15, kHeight * 16);
+                v[i].x = std::clamp(v[i].x, -15, frame_width * 16);
+                v[i].y = std::clamp(v[i].y, -15, frame_height * 16);
             }
             v[i].x -= v[i].x % grid;
             v[i].y -= v[i].y % grid;
@@ -180,7 +180,7 @@ protected:
     {
         auto& r = g_swr.rasterizer;
         if (chance(60)) {
-            swr_set_viewport(0, 0, kWidth, kHeight);
+            swr_set_viewport(0, 0, frame_width, frame_height);
         } else {
             int32_t const x = uniform(-20, 200), y = uniform(-20, 150);
             swr_set_viewport(x, y, uniform(0, 200), uniform(0, 150));
@@ -212,8 +212,8 @@ protected:
     }
     bool same_as_remembered() const { return colour == kept_colour && depth == kept_depth; }
 
-    std::vector<uint16_t> kept_colour = std::vector<uint16_t>(kWidth * kHeight);
-    std::vector<int16_t> kept_depth = std::vector<int16_t>(kWidth * kHeight);
+    std::vector<uint16_t> kept_colour = std::vector<uint16_t>(frame_width * frame_height);
+    std::vector<int16_t> kept_depth = std::vector<int16_t>(frame_width * frame_height);
     std::vector<uint16_t> texture;
     int32_t texture_width = 0, texture_height = 0;
 };
@@ -244,7 +244,7 @@ TEST_F(FastPaths, SmallEdgesMatchTheTwoDivisions)
 {
     using swr::triangle_detail::set_up_edge;
     using swr::triangle_detail::set_up_small_edge;
-    int32_t const reach = swr::triangle_detail::kSmallCorner - 1;
+    int32_t const reach = swr::triangle_detail::small_corner_limit - 1;
     for (int n = 0; n < 200000; ++n) {
         // Short and long edges, steep and flat, on and off the pixel grid.
         int32_t const span = chance(50) ? 300 : reach;
@@ -339,8 +339,8 @@ TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
 TEST_F(FastPaths, ShortEdgeDivisionMatchesTheFloorDivision)
 {
     using swr::triangle_detail::divide_by_short_edge;
-    using swr::triangle_detail::kShortEdge;
-    for (int32_t d = 1; d < kShortEdge; ++d) {
+    using swr::triangle_detail::short_edge_limit;
+    for (int32_t d = 1; d < short_edge_limit; ++d) {
         std::vector<int32_t> widths = {-32767, -32766, -1, 0, 1, 32766, 32767};
         for (int32_t k = -32767 / d; k <= 32767 / d; k += 1 + (32767 / d) / 64)
             widths.insert(widths.end(), {k * d - 1, k * d, k * d + 1});
@@ -360,10 +360,10 @@ TEST_F(FastPaths, ShortEdgeDivisionMatchesTheFloorDivision)
 // The view-volume test of a vertex with w = 1.0 against its outcode.
 TEST_F(FastPaths, InsideTestOfWOneMatchesTheOutcode)
 {
-    int32_t const edges[] = {INT32_MIN, INT32_MIN + 1, -swr::kOne - 1, -swr::kOne, -swr::kOne + 1, -1, 0, 1,
-                             swr::kOne - 1, swr::kOne, swr::kOne + 1, INT32_MAX - swr::kOne, INT32_MAX};
+    int32_t const edges[] = {INT32_MIN, INT32_MIN + 1, -swr::fx_one - 1, -swr::fx_one, -swr::fx_one + 1, -1, 0, 1,
+                             swr::fx_one - 1, swr::fx_one, swr::fx_one + 1, INT32_MAX - swr::fx_one, INT32_MAX};
     auto const coordinate = [&] {
-        return chance(50) ? edges[uniform(0, 12)] : chance(50) ? uniform(-2 * swr::kOne, 2 * swr::kOne)
+        return chance(50) ? edges[uniform(0, 12)] : chance(50) ? uniform(-2 * swr::fx_one, 2 * swr::fx_one)
                                                                 : uniform(INT32_MIN, INT32_MAX);
     };
     for (int n = 0; n < 100000; ++n) {
@@ -371,7 +371,7 @@ TEST_F(FastPaths, InsideTestOfWOneMatchesTheOutcode)
         v.x = coordinate();
         v.y = coordinate();
         v.z = coordinate();
-        v.w = swr::kOne;
+        v.w = swr::fx_one;
         ASSERT_EQ(swr::inside_view_w_one(v.x, v.y, v.z), swr::clip_outcode(v) == 0) << v.x << ", " << v.y << ", " << v.z;
     }
 }
@@ -385,7 +385,7 @@ TEST_F(FastPaths, ProjectionOfWOneMatchesTheDivision)
         v.x = uniform(INT32_MIN, INT32_MAX);
         v.y = uniform(INT32_MIN, INT32_MAX);
         v.z = uniform(INT32_MIN, INT32_MAX);
-        v.w = chance(70) ? swr::kOne : uniform(INT32_MIN, INT32_MAX);
+        v.w = chance(70) ? swr::fx_one : uniform(INT32_MIN, INT32_MAX);
         ClipVertex projected = v;
         g_swr.geometry.project_vertex(projected);
         swr::GeometryStage const& s = g_swr.geometry;
@@ -409,7 +409,7 @@ TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
     random_buffers();
     for (int n = 0; n < 600; ++n) {
         random_texture();
-        swr_set_viewport(0, 0, kWidth, kHeight);
+        swr_set_viewport(0, 0, frame_width, frame_height);
         swr_load_identity();
         bool const ortho = chance(50);
         if (ortho) {

@@ -15,7 +15,7 @@ namespace {
 using swr::ClipVertex;
 using swr::GeometryStage;
 
-constexpr int32_t kOne = 65536;
+constexpr int32_t fx_one = 65536;
 
 struct Recorder final : swr::IRasterizer {
     struct Triangle {
@@ -91,7 +91,7 @@ TEST_F(SwrGeometry, ProjectedPositions)
     // Viewport at (10, 20), 100 x 60: +1 lands just right of it and on its
     // top row, -1 on its left column and just below it, z = 0 mid-range.
     stage->set_viewport(10, 20, 100, 60);
-    flush_triangles({clip(kOne, kOne, 0, kOne), clip(-kOne, -kOne, 0, kOne), clip(0, 0, 0, 0)});
+    flush_triangles({clip(fx_one, fx_one, 0, fx_one), clip(-fx_one, -fx_one, 0, fx_one), clip(0, 0, 0, 0)});
     ASSERT_EQ(recorder.triangles.size(), 1u);
     auto const& t = recorder.triangles[0];
     // The three are collinear on the screen, so they arrive reversed; find
@@ -116,9 +116,9 @@ TEST_F(SwrGeometry, CullingByWinding)
     // On the screen (y downwards): ccw runs (0,0) -> (0,1) -> (1,0) in clip
     // space turned upside down; the cross product of the projected corners
     // decides, and the rasterizer always gets a non-negative doubled area.
-    ClipVertex const a = clip(0, kOne / 2, 0, kOne);
-    ClipVertex const b = clip(0, 0, 0, kOne);
-    ClipVertex const c = clip(kOne / 2, kOne / 2, 0, kOne);
+    ClipVertex const a = clip(0, fx_one / 2, 0, fx_one);
+    ClipVertex const b = clip(0, 0, 0, fx_one);
+    ClipVertex const c = clip(fx_one / 2, fx_one / 2, 0, fx_one);
     struct Case {
         int32_t cull_mode;
         bool counter_clockwise;
@@ -150,7 +150,7 @@ TEST_F(SwrGeometry, CullingByWinding)
 
 TEST_F(SwrGeometry, ZeroAreaGoesReversedUnlessCulled)
 {
-    ClipVertex const a = clip(0, 0, 0, kOne), b = clip(kOne / 4, 0, 0, kOne), c = clip(kOne / 2, 0, 0, kOne);
+    ClipVertex const a = clip(0, 0, 0, fx_one), b = clip(fx_one / 4, 0, 0, fx_one), c = clip(fx_one / 2, 0, 0, fx_one);
     flush_triangles({a, b, c});
     ASSERT_EQ(recorder.triangles.size(), 1u);
     EXPECT_EQ(recorder.triangles[0].slot_a, 2);
@@ -167,17 +167,17 @@ TEST(SwrClipOutcode, OneBitPerPlane)
         uint8_t code;
     };
     Case const cases[] = {
-        {clip(0, 0, 0, kOne), 0},
-        {clip(kOne, -kOne, kOne, kOne), 0},  // on three planes: inside
-        {clip(kOne + 1, 0, 0, kOne), 0x01},
-        {clip(-kOne - 1, 0, 0, kOne), 0x02},
-        {clip(0, kOne + 1, 0, kOne), 0x04},
-        {clip(0, -kOne - 1, 0, kOne), 0x08},
-        {clip(0, 0, kOne + 1, kOne), 0x10},
-        {clip(0, 0, -kOne - 1, kOne), 0x20},
+        {clip(0, 0, 0, fx_one), 0},
+        {clip(fx_one, -fx_one, fx_one, fx_one), 0},  // on three planes: inside
+        {clip(fx_one + 1, 0, 0, fx_one), 0x01},
+        {clip(-fx_one - 1, 0, 0, fx_one), 0x02},
+        {clip(0, fx_one + 1, 0, fx_one), 0x04},
+        {clip(0, -fx_one - 1, 0, fx_one), 0x08},
+        {clip(0, 0, fx_one + 1, fx_one), 0x10},
+        {clip(0, 0, -fx_one - 1, fx_one), 0x20},
         {clip(0, 0, 0, -1), 0x3F},           // behind the eye: beyond all six
         {clip(0, 0, 0, 0), 0},               // w = 0 at the origin lies on all six
-        {clip(2 * kOne, 2 * kOne, 0, kOne), 0x05},
+        {clip(2 * fx_one, 2 * fx_one, 0, fx_one), 0x05},
         {clip(-1, 0, 0, INT32_MAX), 0x01},   // w - x wraps negative: the 32-bit sign counts
     };
     for (Case const& c : cases)
@@ -187,14 +187,14 @@ TEST(SwrClipOutcode, OneBitPerPlane)
 TEST_F(SwrGeometry, EachPlaneDropsATriangleBeyondIt)
 {
     // Three corners beyond the same plane, one plane at a time.
-    int32_t const far = 2 * kOne, near = kOne / 4;
+    int32_t const far = 2 * fx_one, near = fx_one / 4;
     std::vector<ClipVertex> const beyond[6] = {
-        {clip(far, 0, 0, kOne), clip(far, near, 0, kOne), clip(far, 0, near, kOne)},
-        {clip(-far, 0, 0, kOne), clip(-far, near, 0, kOne), clip(-far, 0, near, kOne)},
-        {clip(0, far, 0, kOne), clip(near, far, 0, kOne), clip(0, far, near, kOne)},
-        {clip(0, -far, 0, kOne), clip(near, -far, 0, kOne), clip(0, -far, near, kOne)},
-        {clip(0, 0, far, kOne), clip(near, 0, far, kOne), clip(0, near, far, kOne)},
-        {clip(0, 0, -far, kOne), clip(near, 0, -far, kOne), clip(0, near, -far, kOne)},
+        {clip(far, 0, 0, fx_one), clip(far, near, 0, fx_one), clip(far, 0, near, fx_one)},
+        {clip(-far, 0, 0, fx_one), clip(-far, near, 0, fx_one), clip(-far, 0, near, fx_one)},
+        {clip(0, far, 0, fx_one), clip(near, far, 0, fx_one), clip(0, far, near, fx_one)},
+        {clip(0, -far, 0, fx_one), clip(near, -far, 0, fx_one), clip(0, -far, near, fx_one)},
+        {clip(0, 0, far, fx_one), clip(near, 0, far, fx_one), clip(0, near, far, fx_one)},
+        {clip(0, 0, -far, fx_one), clip(near, 0, -far, fx_one), clip(0, near, -far, fx_one)},
     };
     for (auto const& t : beyond) {
         recorder.triangles.clear();
@@ -206,7 +206,7 @@ TEST_F(SwrGeometry, EachPlaneDropsATriangleBeyondIt)
 TEST_F(SwrGeometry, VerticesOnThePlanesAreInside)
 {
     // Corners exactly on x = w, y = -w and z = w: no outcode, nothing clipped.
-    flush_triangles({clip(kOne, 0, 0, kOne), clip(0, -kOne, 0, kOne), clip(0, 0, kOne, kOne)});
+    flush_triangles({clip(fx_one, 0, 0, fx_one), clip(0, -fx_one, 0, fx_one), clip(0, 0, fx_one, fx_one)});
     ASSERT_EQ(recorder.triangles.size(), 1u);
     EXPECT_EQ(recorder.vertex_counts[0], 3);
 }
@@ -217,12 +217,12 @@ TEST_F(SwrGeometry, OneCornerBeyondMakesAQuadrilateral)
     // The cut starts from b, the end with the negative distance:
     // t = (-2.0 * recip(-3.0)) >> 8 = (-131072 * -21845) >> 8 = 11184640,
     // x = 196608 + ((t * -196608) >> 24) = 196608 - 131070 = 65538.
-    ClipVertex const a = clip(0, 0, 0, kOne);
-    ClipVertex const b = clip(3 * kOne, 0, 0, kOne);
-    ClipVertex const c = clip(0, kOne / 2, 0, kOne);
+    ClipVertex const a = clip(0, 0, 0, fx_one);
+    ClipVertex const b = clip(3 * fx_one, 0, 0, fx_one);
+    ClipVertex const c = clip(0, fx_one / 2, 0, fx_one);
     recorder.varyings = 1;
     ClipVertex a1 = a, b1 = b, c1 = c;
-    a1.varying[0] = 0, b1.varying[0] = 3 * kOne, c1.varying[0] = 0;
+    a1.varying[0] = 0, b1.varying[0] = 3 * fx_one, c1.varying[0] = 0;
     // Read the clip-space results before projection.
     stage->kind = 0;
     for (ClipVertex const& v : {a1, b1, c1}) {
@@ -240,14 +240,14 @@ TEST_F(SwrGeometry, OneCornerBeyondMakesAQuadrilateral)
     EXPECT_EQ(stage->indices[5], 2);
     ClipVertex const& cut = stage->vertices[3];
     EXPECT_EQ(cut.x, 65538);
-    EXPECT_EQ(cut.w, kOne);
+    EXPECT_EQ(cut.w, fx_one);
     EXPECT_EQ(cut.varying[0], 65538);  // the varying follows the same t
     stage->vertex_count = stage->index_count = 0;
 }
 
 TEST_F(SwrGeometry, TwoCornersBehindTheNearPlaneStayATriangle)
 {
-    flush_triangles({clip(0, 0, -3 * kOne, kOne), clip(kOne / 2, 0, 0, kOne), clip(0, kOne / 2, -3 * kOne, kOne)});
+    flush_triangles({clip(0, 0, -3 * fx_one, fx_one), clip(fx_one / 2, 0, 0, fx_one), clip(0, fx_one / 2, -3 * fx_one, fx_one)});
     ASSERT_EQ(recorder.triangles.size(), 1u);
     EXPECT_EQ(recorder.vertex_counts[0], 5);  // three corners, two cuts
 }
@@ -256,8 +256,8 @@ TEST_F(SwrGeometry, SharedEdgesGetIdenticalCuts)
 {
     // Two triangles share the edge p-q that crosses x <= w; walked in
     // opposite directions they must make the same new vertex.
-    ClipVertex const p = clip(0, 0, 0, kOne), q = clip(3 * kOne, kOne / 3, 0, kOne);
-    ClipVertex const r = clip(0, kOne / 2, 0, kOne), s = clip(kOne / 2, -kOne / 2, 0, kOne);
+    ClipVertex const p = clip(0, 0, 0, fx_one), q = clip(3 * fx_one, fx_one / 3, 0, fx_one);
+    ClipVertex const r = clip(0, fx_one / 2, 0, fx_one), s = clip(fx_one / 2, -fx_one / 2, 0, fx_one);
     stage->kind = 0;
     for (ClipVertex const& v : {p, q, r, s})
         *stage->alloc_vertex() = v;
@@ -285,14 +285,14 @@ TEST_F(SwrGeometry, TrianglesTouchingEveryPlaneStayInsideTheArrays)
     std::vector<ClipVertex> batch;
     for (int i = 0; i < 32; ++i) {
         int32_t const e = i * 977;
-        batch.push_back(clip(kOne / 2, -kOne, kOne, kOne));
-        batch.push_back(clip(-40 * kOne + e, 35 * kOne, -kOne, kOne));
-        batch.push_back(clip(30 * kOne, 30 * kOne - e, 50 * kOne, kOne));
+        batch.push_back(clip(fx_one / 2, -fx_one, fx_one, fx_one));
+        batch.push_back(clip(-40 * fx_one + e, 35 * fx_one, -fx_one, fx_one));
+        batch.push_back(clip(30 * fx_one, 30 * fx_one - e, 50 * fx_one, fx_one));
     }
     flush_triangles(batch);
     EXPECT_FALSE(recorder.triangles.empty());
     for (int32_t n : recorder.vertex_counts)
-        EXPECT_LE(n, swr::kMaxBatchVertices);
+        EXPECT_LE(n, swr::max_batch_vertices);
 }
 
 class SwrGeometryDraw : public SwrGeometry {
@@ -361,7 +361,7 @@ TEST_F(SwrGeometryDraw, LitVerticesGetHalfIntensityWithoutLight)
 {
     ClipVertex out {};
     BatchVertex v {};
-    v.nx = kOne;
+    v.nx = fx_one;
     const void* source[3] = {&v, nullptr, nullptr};
     stage->transform_template<swr::VertexFormat<0, 0, 1>>(source, &out);
     EXPECT_EQ(out.varying[0], 31 * 32768);
@@ -371,14 +371,14 @@ TEST_F(SwrGeometryDraw, LitVerticesGetHalfIntensityWithoutLight)
     EXPECT_EQ(out.varying[1], 11);
     EXPECT_EQ(out.varying[2], 7);
     EXPECT_EQ(out.varying[4], 9);
-    EXPECT_EQ(out.w, kOne);
+    EXPECT_EQ(out.w, fx_one);
 }
 
 TEST_F(SwrGeometry, LinesAndPoints)
 {
     stage->kind = 1;
-    for (ClipVertex const& v : {clip(0, 0, 0, kOne), clip(3 * kOne, 0, 0, kOne),      // one end outside
-                                clip(2 * kOne, 0, 0, kOne), clip(3 * kOne, 0, 0, kOne)}) {  // both outside
+    for (ClipVertex const& v : {clip(0, 0, 0, fx_one), clip(3 * fx_one, 0, 0, fx_one),      // one end outside
+                                clip(2 * fx_one, 0, 0, fx_one), clip(3 * fx_one, 0, 0, fx_one)}) {  // both outside
         *stage->alloc_vertex() = v;
         stage->indices[stage->index_count++] = stage->vertex_count - 1;
     }
@@ -388,7 +388,7 @@ TEST_F(SwrGeometry, LinesAndPoints)
     EXPECT_EQ(recorder.lines[0].second.x, (160 * 65538 + (160 << 16)) >> 12);
 
     stage->kind = 2;
-    for (ClipVertex const& v : {clip(0, 0, 0, kOne), clip(0, 0, 2 * kOne, kOne)}) {
+    for (ClipVertex const& v : {clip(0, 0, 0, fx_one), clip(0, 0, 2 * fx_one, fx_one)}) {
         *stage->alloc_vertex() = v;
         stage->indices[stage->index_count++] = stage->vertex_count - 1;
     }

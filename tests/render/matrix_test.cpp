@@ -26,7 +26,7 @@ Matrix projection()
     return m;
 }
 
-constexpr Matrix kIdentity = {65536, 0, 0, 0, 0, 65536, 0, 0, 0, 0, 65536, 0, 0, 0, 0, 65536};
+constexpr Matrix identity_16_16 = {65536, 0, 0, 0, 0, 65536, 0, 0, 0, 0, 65536, 0, 0, 0, 0, 65536};
 
 class SwrMatrixStack : public ::testing::Test {
 protected:
@@ -58,7 +58,7 @@ TEST_F(SwrMatrixStack, PerspectiveWithoutExtentIsIdentity)
     for (auto const& args : {std::array<float, 4> {60, 1, 5, 5}, {60, 0, 1, 100}, {0, 1, 1, 100}}) {
         swr_ortho(0, 320, 240, 0, -1, 1);
         swr_perspective(args[0], args[1], args[2], args[3]);
-        EXPECT_EQ(projection(), kIdentity);
+        EXPECT_EQ(projection(), identity_16_16);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(SwrMatrixStack, MultiplyColumnMajorFloats)
 {
     float const identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     swr_mult_matrix(identity);
-    EXPECT_EQ(top(), kIdentity);
+    EXPECT_EQ(top(), identity_16_16);
     // A translation by (1, -2, 0.5) sits in elements 12..14 of the floats and
     // in column 3 of the row-major matrix.
     float const translate[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, -2, 0.5f, 1};
@@ -122,7 +122,7 @@ TEST_F(SwrMatrixStack, PushPopAndBounds)
     swr_mult_matrix(scale);
     EXPECT_EQ(top()[0], 3 * 65536);
     swr_pop_matrix();
-    EXPECT_EQ(top(), kIdentity);
+    EXPECT_EQ(top(), identity_16_16);
 
     // Fifteen pushes reach the top level; further pushes are ignored and
     // leave the stack and the memory behind it alone.
@@ -135,7 +135,7 @@ TEST_F(SwrMatrixStack, PushPopAndBounds)
     EXPECT_EQ(g_swr.level, 15);
     EXPECT_EQ(top(), top_level);
     swr_pop_matrix();
-    EXPECT_EQ(top(), kIdentity);
+    EXPECT_EQ(top(), identity_16_16);
 }
 
 TEST_F(SwrMatrixStack, ProductKeepsLow32BitsOfTheShiftedSum)

@@ -73,7 +73,7 @@ TEST_F(SwrPipeline, TargetBindingResetsTheFrontLayer)
     swr_set_depth_test(1);
     int32_t const first = swr_gen_lists(4);
     swr_begin_list(first + 2);
-    swr_init_target(colour.data(), depth.data(), kWidth, kHeight);
+    swr_init_target(colour.data(), depth.data(), frame_width, frame_height);
     EXPECT_EQ(g_swr.texture_key, 0xF810);
     EXPECT_EQ(g_swr.key_enabled, 1);
     EXPECT_EQ(g_swr.depth_test, 0);
@@ -107,8 +107,8 @@ TEST_F(SwrPipeline, NothingIsDrawnBeforeATargetIsBound)
     swr_set_viewport(0, 0, 320, 240);
     EXPECT_EQ(g_swr.rasterizer.clip_x1, 0);
     polygon({0, 0, 0, 0, 1, 1, 1, 1, 0, 240, 0, 0, 1, 1, 1, 1, 320, 240, 0, 0, 1, 1, 1, 1}, 0);
-    swr_init_target(colour.data(), depth.data(), kWidth, kHeight);
-    EXPECT_EQ(count_not(kBackground), 0);
+    swr_init_target(colour.data(), depth.data(), frame_width, frame_height);
+    EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(SwrPipeline, RasterizerWithoutMembersDrawsNothing)
@@ -202,7 +202,7 @@ TEST_F(SwrPipeline, VertexLayoutAndRecording)
     EXPECT_EQ(l.has_colour, 1);
     swr_call_lists(list, 0);  // draws nothing
     swr_call_lists(-3, 2);    // numbers never handed out draw nothing
-    EXPECT_EQ(count_not(kBackground), 0);
+    EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(SwrPipeline, FullScreenQuadCoversEveryPixelOnce)
@@ -215,7 +215,7 @@ TEST_F(SwrPipeline, FullScreenQuadCoversEveryPixelOnce)
     // pixel twice.
     std::vector<uint8_t> hits(colour.size(), 0);
     for (int t = 0; t < 2; ++t) {
-        colour.assign(colour.size(), kBackground);
+        colour.assign(colour.size(), background_colour);
         std::vector<float> tri = {quad[0], quad[1], 0, 0};
         tri.insert(tri.end(), quad.begin() + 4 + 4 * t, quad.begin() + 12 + 4 * t);
         swr_draw_vertex_array(4, 3, tri.data(), 0, 0, 0, 0, 0);
@@ -223,12 +223,12 @@ TEST_F(SwrPipeline, FullScreenQuadCoversEveryPixelOnce)
             hits[i] += colour[i] == 0xFFFF;
     }
     for (size_t i = 0; i < hits.size(); ++i)
-        ASSERT_EQ(hits[i], 1) << "pixel " << i % kWidth << "," << i / kWidth;
+        ASSERT_EQ(hits[i], 1) << "pixel " << i % frame_width << "," << i / frame_width;
     // Clockwise on the screen: culled by the 2D view.
-    colour.assign(colour.size(), kBackground);
+    colour.assign(colour.size(), background_colour);
     std::vector<float> const clockwise = {0, 0, 0, 0, 320, 0, 0, 0, 320, 240, 0, 0, 0, 240, 0, 0};
     swr_draw_vertex_array(6, 4, clockwise.data(), 0, 0, 0, 0, 0);
-    EXPECT_EQ(count_not(kBackground), 0);
+    EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(SwrPipeline, ColouredPolygon)
@@ -241,8 +241,8 @@ TEST_F(SwrPipeline, ColouredPolygon)
     EXPECT_EQ(count_equal(0x7BEF), 32 * 16);
     EXPECT_EQ(pixel(20, 10), 0x7BEF);
     EXPECT_EQ(pixel(51, 25), 0x7BEF);
-    EXPECT_EQ(pixel(52, 25), kBackground);
-    EXPECT_EQ(pixel(51, 26), kBackground);
+    EXPECT_EQ(pixel(52, 25), background_colour);
+    EXPECT_EQ(pixel(51, 26), background_colour);
 }
 
 TEST_F(SwrPipeline, TexturedSpriteQuadWithKey)
@@ -258,11 +258,11 @@ TEST_F(SwrPipeline, TexturedSpriteQuadWithKey)
     sprite_quad({0, 0, 0, 0, 0, 8, 0, 1, 16, 8, 1, 1, 16, 0, 1, 0});
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {
-            uint16_t const want = x <= 5 ? 0xAAAA : x <= 10 ? kBackground : 0xCCCC;
+            uint16_t const want = x <= 5 ? 0xAAAA : x <= 10 ? background_colour : 0xCCCC;
             ASSERT_EQ(pixel(x, y), want) << x << "," << y;
         }
     }
-    EXPECT_EQ(count_not(kBackground), 8 * 11);
+    EXPECT_EQ(count_not(background_colour), 8 * 11);
     // With no texture bound the same quad is drawn untextured, white.
     swr_bind_texture(nullptr, 0, 0);
     sprite_quad({0, 0, 0, 0, 0, 8, 0, 1, 16, 8, 1, 1, 16, 0, 1, 0});
@@ -277,7 +277,7 @@ TEST_F(SwrPipeline, TexturedColouredPolygon)
     // White texel at half colour: (15, 31, 15).
     EXPECT_EQ(pixel(0, 1), 0x7BEF);
     EXPECT_EQ(pixel(1, 6), 0x7BEF);
-    EXPECT_EQ(pixel(0, 0), kBackground);  // row 0 ends on the right edge at x = 0
+    EXPECT_EQ(pixel(0, 0), background_colour);  // row 0 ends on the right edge at x = 0
     EXPECT_EQ(g_swr.rasterizer.varying_count(), 5);
 }
 

@@ -26,15 +26,15 @@ protected:
     Pixels covered() const
     {
         Pixels out;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (pixel(x, y) != kBackground)
+        for (int y = 0; y < frame_height; ++y) {
+            for (int x = 0; x < frame_width; ++x) {
+                if (pixel(x, y) != background_colour)
                     out.insert({x, y});
             }
         }
         return out;
     }
-    void clear() { colour.assign(colour.size(), kBackground); }
+    void clear() { colour.assign(colour.size(), background_colour); }
 };
 
 TEST_F(SwrRaster, SmallRightTriangle)
@@ -97,9 +97,9 @@ TEST_F(SwrRaster, AreaLimitAndWinding)
 {
     use_variant(0);
     triangle(screen_vertex(0, 0), screen_vertex(0, 1), screen_vertex(15, 0));  // doubled area 15
-    EXPECT_EQ(count_not(kBackground), 0);
+    EXPECT_EQ(count_not(background_colour), 0);
     triangle(screen_vertex(0, 0), screen_vertex(16, 0), screen_vertex(0, 1));  // area -16: other winding
-    EXPECT_EQ(count_not(kBackground), 0);
+    EXPECT_EQ(count_not(background_colour), 0);
     triangle(screen_vertex(0, 0), screen_vertex(0, 1), screen_vertex(16, 0));  // 16: pixel (0, 0)
     EXPECT_EQ(covered(), (Pixels {{0, 0}}));
 }
@@ -108,7 +108,7 @@ TEST_F(SwrRaster, RowsBetweenSamplePointsDrawNothing)
 {
     use_variant(0);
     triangle(screen_vertex(0, 33), screen_vertex(0, 47), screen_vertex(3000, 33));
-    EXPECT_EQ(count_not(kBackground), 0);
+    EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(SwrRaster, FirstRowOfNegativeY)
@@ -129,7 +129,7 @@ TEST_F(SwrRaster, BoundingBoxRightOfTheClipRectangle)
     g_swr.rasterizer.set_clip_rect(0, 0, 10, 10);
     // min x >> 4 equals clip x1: rejected before any arithmetic.
     triangle(screen_vertex(160, 0), screen_vertex(160, 160), screen_vertex(400, 0));
-    EXPECT_EQ(count_not(kBackground), 0);
+    EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(SwrRaster, ClipRectangleEdges)
@@ -152,11 +152,11 @@ TEST_F(SwrRaster, ViewportBeyondTheTargetStaysInside)
     auto const& r = g_swr.rasterizer;
     EXPECT_EQ(r.clip_x0, 0);
     EXPECT_EQ(r.clip_y0, 0);
-    EXPECT_EQ(r.clip_x1, kWidth);
-    EXPECT_EQ(r.clip_y1, kHeight);
+    EXPECT_EQ(r.clip_x1, frame_width);
+    EXPECT_EQ(r.clip_y1, frame_height);
     triangle(screen_vertex(INT32_MIN / 2, INT32_MIN / 2), screen_vertex(INT32_MIN / 2, 100000),
              screen_vertex(100000, INT32_MIN / 2));
-    EXPECT_LE(count_not(kBackground), kWidth * kHeight);
+    EXPECT_LE(count_not(background_colour), frame_width * frame_height);
 }
 
 TEST_F(SwrRaster, ClippedRowsAndColumnsKeepTheirValues)
@@ -175,12 +175,12 @@ TEST_F(SwrRaster, ClippedRowsAndColumnsKeepTheirValues)
     g_swr.rasterizer.set_clip_rect(37, 51, 200, 100);
     triangle(a, b, c);
     int compared = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < frame_height; ++y) {
+        for (int x = 0; x < frame_width; ++x) {
             bool const inside = x >= 37 && x < 237 && y >= 51 && y < 151;
-            uint16_t const want = inside ? whole[y * kWidth + x] : kBackground;
+            uint16_t const want = inside ? whole[y * frame_width + x] : background_colour;
             ASSERT_EQ(pixel(x, y), want) << x << "," << y;
-            compared += inside && want != kBackground;
+            compared += inside && want != background_colour;
         }
     }
     EXPECT_GT(compared, 1000);
@@ -190,16 +190,16 @@ TEST_F(SwrRaster, DepthPassAndFail)
 {
     use_variant(1);
     // Stored depth 99, 100 or 101 by column; the triangle's depth is 100.
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            depth[y * kWidth + x] = static_cast<int16_t>(99 + x % 3);
+    for (int y = 0; y < frame_height; ++y) {
+        for (int x = 0; x < frame_width; ++x)
+            depth[y * frame_width + x] = static_cast<int16_t>(99 + x % 3);
     }
     int32_t const z = (100 << 16) + 0x8000;
     triangle(screen_vertex(0, 0, z), screen_vertex(0, 160, z), screen_vertex(160, 0, z));
     for (int r = 0; r <= 9; ++r) {
         for (int c = 0; c <= 9 - r; ++c) {
             bool const passes = c % 3 != 0;  // 100 and 101 are not nearer than 100
-            EXPECT_EQ(pixel(c, r), passes ? 0xFFFF : kBackground) << c << "," << r;
+            EXPECT_EQ(pixel(c, r), passes ? 0xFFFF : background_colour) << c << "," << r;
             EXPECT_EQ(depth_at(c, r), passes ? 100 : 99);
         }
     }
@@ -242,9 +242,9 @@ TEST_F(SwrRaster, RowMaskSkipsRowsButKeepsTheirValues)
     g_swr.rasterizer.row_mask = 1;
     g_swr.rasterizer.row_offset = 1;  // odd rows drawn, even rows skipped
     triangle(a, b, c);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            ASSERT_EQ(pixel(x, y), y % 2 == 1 ? whole[y * kWidth + x] : kBackground) << x << "," << y;
+    for (int y = 0; y < frame_height; ++y) {
+        for (int x = 0; x < frame_width; ++x)
+            ASSERT_EQ(pixel(x, y), y % 2 == 1 ? whole[y * frame_width + x] : background_colour) << x << "," << y;
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(SwrRaster, PerspectivePathCoversTheSamePixels)
     triangle(a, b, c);
     g_swr.rasterizer.perspective = 0;
     EXPECT_EQ(colour, affine);
-    EXPECT_EQ(count_equal(0x7BEF), count_not(kBackground));
+    EXPECT_EQ(count_equal(0x7BEF), count_not(background_colour));
 }
 
 // Points carry the per-pixel rules every primitive shares.
@@ -277,7 +277,7 @@ TEST_F(SwrPoints, PositionAndClip)
     EXPECT_EQ(covered(), (Pixels {{29, 15}}));
     g_swr.rasterizer.set_clip_rect(0, 0, 20, 20);
     point(screen_vertex(-1, 16 * 3));  // column -1
-    EXPECT_EQ(count_not(kBackground), 1);
+    EXPECT_EQ(count_not(background_colour), 1);
 }
 
 TEST_F(SwrPoints, RowMask)
@@ -292,12 +292,12 @@ TEST_F(SwrPoints, RowMask)
 TEST_F(SwrPoints, DepthEqualPassesLargerFails)
 {
     use_variant(1);
-    depth[5 * kWidth + 5] = 40;
+    depth[5 * frame_width + 5] = 40;
     point(screen_vertex(16 * 5, 16 * 5, 40 << 16));
     EXPECT_EQ(pixel(5, 5), 0xFFFF);
-    colour[5 * kWidth + 5] = kBackground;
+    colour[5 * frame_width + 5] = background_colour;
     point(screen_vertex(16 * 5, 16 * 5, 41 << 16));
-    EXPECT_EQ(pixel(5, 5), kBackground);
+    EXPECT_EQ(pixel(5, 5), background_colour);
     EXPECT_EQ(depth_at(5, 5), 40);
 }
 
@@ -335,7 +335,7 @@ TEST_F(SwrPoints, KeyedTexelLeavesItsDepth)
     swr_bind_texture(texture, 2, 2);
     use_variant(9);
     point(screen_vertex(16 * 3, 16 * 3, 77 << 16));
-    EXPECT_EQ(pixel(3, 3), kBackground);
+    EXPECT_EQ(pixel(3, 3), background_colour);
     EXPECT_EQ(depth_at(3, 3), 77);
     swr_set_texture_key(0xF810, 0);  // key off: drawn like any texel
     point(screen_vertex(16 * 3, 16 * 3, 77 << 16));

@@ -11,9 +11,9 @@
 
 void RenderTest::SetUp()
 {
-    colour.assign(kWidth * kHeight, kBackground);
-    depth.assign(kWidth * kHeight, 0x7F7F);
-    swr_init_target(colour.data(), depth.data(), kWidth, kHeight);
+    colour.assign(frame_width * frame_height, background_colour);
+    depth.assign(frame_width * frame_height, 0x7F7F);
+    swr_init_target(colour.data(), depth.data(), frame_width, frame_height);
     while (g_swr.level > 0)
         swr_pop_matrix();
     swr_bind_texture(nullptr, 0, 0);
@@ -31,9 +31,9 @@ void RenderTest::TearDown()
 
 void RenderTest::set_2d_view()
 {
-    swr_set_viewport(0, 0, kWidth, kHeight);
+    swr_set_viewport(0, 0, frame_width, frame_height);
     swr_load_identity();
-    swr_ortho(0, kWidth, kHeight, 0, -1.0f, 1.0f);
+    swr_ortho(0, frame_width, frame_height, 0, -1.0f, 1.0f);
     swr_set_cull_face(1028);
     swr_set_depth_test(0);
 }
@@ -79,12 +79,12 @@ void RenderTest::save_png(const std::string& name) const
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
-        png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, frame_width, frame_height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
-        std::vector<png_byte> row(kWidth * 3);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        std::vector<png_byte> row(frame_width * 3);
+        for (int y = 0; y < frame_height; ++y) {
+            for (int x = 0; x < frame_width; ++x) {
                 uint16_t const c = pixel(x, y);
                 row[3 * x] = static_cast<png_byte>((c >> 11) << 3);
                 row[3 * x + 1] = static_cast<png_byte>(((c >> 5) & 63) << 2);

@@ -12,9 +12,9 @@
 
 class RenderTest : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 240;
-    static constexpr uint16_t kBackground = 0x1234;
+    static constexpr int frame_width = 320;
+    static constexpr int frame_height = 240;
+    static constexpr uint16_t background_colour = 0x1234;
 
     void SetUp() override;
     void TearDown() override;
@@ -25,8 +25,8 @@ protected:
     // Installs variant k (as swr_draw_list would) for direct rasterizer calls.
     void use_variant(int k);
 
-    uint16_t pixel(int x, int y) const { return colour[y * kWidth + x]; }
-    int16_t depth_at(int x, int y) const { return depth[y * kWidth + x]; }
+    uint16_t pixel(int x, int y) const { return colour[y * frame_width + x]; }
+    int16_t depth_at(int x, int y) const { return depth[y * frame_width + x]; }
     int count_not(uint16_t value) const;
     int count_equal(uint16_t value) const;
     uint32_t checksum() const;

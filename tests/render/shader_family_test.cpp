@@ -25,8 +25,8 @@ namespace {
 
 using swr::ClipVertex;
 
-constexpr uint16_t kKey = 0xF810;
-constexpr int32_t kOne = 65536;
+constexpr uint16_t key_colour = 0xF810;
+constexpr int32_t fx_one = 65536;
 
 // Interpolants of one pixel or vertex, 16.16.
 struct Attr {
@@ -43,10 +43,10 @@ int64_t floor_div(int64_t n, int64_t d)
 
 // A 4x4 texture, rows stored top to bottom. Element 9 (row 2, column 1)
 // is the one the hand-worked pixel samples; element 10 is the key.
-constexpr uint16_t kTexture[16] = {
+constexpr uint16_t texture_4x4[16] = {
     0x0841, 0x1082, 0x18C3, 0x2104,  //
     0x2945, 0x3186, 0x39C7, 0x4208,  //
-    0x4A49, 0x8A52, kKey,   0x5ACB,  //
+    0x4A49, 0x8A52, key_colour,   0x5ACB,  //
     0x630C, 0x6B4D, 0x738E, 0x7BCF,  //
 };
 
@@ -74,8 +74,8 @@ Outcome reference_pixel(int k, Attr const& a, int16_t stored)
     if (textured) {
         uint32_t const col = (3u * (static_cast<uint32_t>(a.s) & 0xFFFF)) >> 16;
         uint32_t const row = 3u - ((3u * (static_cast<uint32_t>(a.t) & 0xFFFF)) >> 16);
-        texel = kTexture[row * 4 + col];
-        if (texel == kKey)
+        texel = texture_4x4[row * 4 + col];
+        if (texel == key_colour)
             return out;
     }
     uint32_t r8 = 255, g8 = 255, b8 = 255;
@@ -118,7 +118,7 @@ Attr plane(int c, int r)
         65536 - 2048 * c,                    // r
         16384 + 3072 * r,                    // g
         40000,                               // b
-        (-5 + 18 * c + 40 * r) * kOne,       // I: clamped below 0 and above 255
+        (-5 + 18 * c + 40 * r) * fx_one,       // I: clamped below 0 and above 255
     };
 }
 
@@ -163,7 +163,7 @@ struct VariantCase {
 // 6, 7:   bytes 239, 99, 155; 151*239>>11 = 17, 151*99>>10 = 14, 151*155>>11 = 11.
 // 12, 13: (61440*136)>>19 = 15, (25600*72)>>18 = 7, (40000*144)>>19 = 10.
 // 14, 15: bytes 127, 28, 87; 151*127>>11 = 9, 151*28>>10 = 4, 151*87>>11 = 6.
-VariantCase const kVariants[] = {
+VariantCase const variant_cases[] = {
     {0, 0xFFFF},  {1, 0xFFFF},  {2, 0x94B2},  {3, 0x94B2},  {4, 0xEB13},  {5, 0xEB13},
     {6, 0x89CB},  {7, 0x89CB},  {8, 0x8A52},  {9, 0x8A52},  {10, 0x8A52}, {11, 0x8A52},
     {12, 0x78EA}, {13, 0x78EA}, {14, 0x4886}, {15, 0x4886},
@@ -171,17 +171,17 @@ VariantCase const kVariants[] = {
 
 class ShaderFamily : public RenderTest, public ::testing::WithParamInterface<VariantCase> {
 protected:
-    static constexpr int kOx = 20, kOy = 30;  // where the triangle's frame starts
+    static constexpr int frame_x = 20, frame_y = 30;  // where the triangle's frame starts
 
     void SetUp() override
     {
         RenderTest::SetUp();
-        swr_bind_texture(kTexture, 4, 4);
-        swr_set_texture_key(kKey, 1);
+        swr_bind_texture(texture_4x4, 4, 4);
+        swr_set_texture_key(key_colour, 1);
         // Column 4 holds depth 104: a pixel of depth 104 passes there (equal
         // depth), deeper ones fail.
-        for (int y = 0; y < kHeight; ++y)
-            depth[y * kWidth + kOx + 4] = 104;
+        for (int y = 0; y < frame_height; ++y)
+            depth[y * frame_width + frame_x + 4] = 104;
         use_variant(GetParam().k);
     }
 
@@ -191,9 +191,9 @@ protected:
     void draw_triangle(Attr (*attr)(int, int), int32_t w)
     {
         int const k = GetParam().k;
-        ClipVertex const a = vertex(16 * kOx, 16 * kOy, w, k, attr(0, 0));
-        ClipVertex const b = vertex(16 * kOx, 16 * (kOy + 16), w, k, attr(0, 16));
-        ClipVertex const c = vertex(16 * (kOx + 16), 16 * kOy, w, k, attr(16, 0));
+        ClipVertex const a = vertex(16 * frame_x, 16 * frame_y, w, k, attr(0, 0));
+        ClipVertex const b = vertex(16 * frame_x, 16 * (frame_y + 16), w, k, attr(0, 16));
+        ClipVertex const c = vertex(16 * (frame_x + 16), 16 * frame_y, w, k, attr(16, 0));
         g_swr.rasterizer.draw_triangle(&a, &b, &c);
     }
 
@@ -204,7 +204,7 @@ protected:
         std::vector<int16_t> want_depth = before_depth;
         for (int r = 0; r < 16; ++r) {
             for (int c = 0; c + r <= 15; ++c) {
-                int const i = (kOy + r) * kWidth + kOx + c;
+                int const i = (frame_y + r) * frame_width + frame_x + c;
                 Outcome const o = reference_pixel(GetParam().k, attr(c, r), before_depth[i]);
                 if (o.colour_written)
                     want_colour[i] = o.colour;
@@ -220,7 +220,7 @@ protected:
         int wrong = 0;
         for (size_t i = 0; i < colour.size() && wrong < 5; ++i) {
             if (colour[i] != want_colour[i] || depth[i] != want_depth[i]) {
-                ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": colour " << std::hex
+                ADD_FAILURE() << "pixel " << i % frame_width << "," << i / frame_width << ": colour " << std::hex
                               << colour[i] << " want " << want_colour[i] << std::dec << ", depth " << depth[i]
                               << " want " << want_depth[i];
                 ++wrong;
@@ -238,14 +238,14 @@ TEST_P(ShaderFamily, AffineTriangle)
 {
     int const k = GetParam().k;
     remember();
-    draw_triangle(plane, kOne);
+    draw_triangle(plane, fx_one);
     expect_triangle(plane);
-    EXPECT_EQ(pixel(kOx + 2, kOy + 3), GetParam().hand_pixel);
-    EXPECT_EQ(depth_at(kOx + 2, kOy + 3), (k & 1) ? 108 : 0x7F7F);
+    EXPECT_EQ(pixel(frame_x + 2, frame_y + 3), GetParam().hand_pixel);
+    EXPECT_EQ(depth_at(frame_x + 2, frame_y + 3), (k & 1) ? 108 : 0x7F7F);
     if (k & 8) {
         // (5, 2) samples texel 10, the key: no colour, but its depth stays.
-        EXPECT_EQ(pixel(kOx + 5, kOy + 2), kBackground);
-        EXPECT_EQ(depth_at(kOx + 5, kOy + 2), (k & 1) ? 109 : 0x7F7F);
+        EXPECT_EQ(pixel(frame_x + 5, frame_y + 2), background_colour);
+        EXPECT_EQ(depth_at(frame_x + 5, frame_y + 2), (k & 1) ? 109 : 0x7F7F);
     }
 }
 
@@ -256,7 +256,7 @@ TEST_P(ShaderFamily, PerspectiveTriangle)
     // exact, so the frame is that of the rules on the plane.
     remember();
     g_swr.rasterizer.perspective = 1;
-    draw_triangle(plane_by_row, 2 * kOne);
+    draw_triangle(plane_by_row, 2 * fx_one);
     g_swr.rasterizer.perspective = 0;
     expect_triangle(plane_by_row);
 }
@@ -268,8 +268,8 @@ TEST_P(ShaderFamily, Line)
     // From inside pixel (1, 1) to inside pixel (12, 5): x-major, 11 steps;
     // the far end carries the triangle's interpolants at (2, 3).
     Attr const from = plane(0, 0), to = plane(2, 3);
-    ClipVertex const p = vertex(16 * 1 + 5, 16 * 1 + 9, kOne, k, from);
-    ClipVertex const q = vertex(16 * 12 + 15, 16 * 5, kOne, k, to);
+    ClipVertex const p = vertex(16 * 1 + 5, 16 * 1 + 9, fx_one, k, from);
+    ClipVertex const q = vertex(16 * 12 + 15, 16 * 5, fx_one, k, to);
     g_swr.rasterizer.draw_line(&p, &q);
 
     std::vector<uint16_t> want_colour = before_colour;
@@ -282,7 +282,7 @@ TEST_P(ShaderFamily, Line)
         Attr const a {lerp(from.z, to.z, step), lerp(from.s, to.s, step), lerp(from.t, to.t, step),
                       lerp(from.r, to.r, step), lerp(from.g, to.g, step), lerp(from.b, to.b, step),
                       lerp(from.i, to.i, step)};
-        int const i = y * kWidth + x;
+        int const i = y * frame_width + x;
         Outcome const o = reference_pixel(k, a, before_depth[i]);
         if (o.colour_written)
             want_colour[i] = o.colour;
@@ -293,11 +293,11 @@ TEST_P(ShaderFamily, Line)
     // The last pixel has exactly the far end's values; the first end's
     // pixel is not drawn.
     EXPECT_EQ(pixel(12, 5), GetParam().hand_pixel);
-    EXPECT_EQ(pixel(1, 1), kBackground);
-    EXPECT_EQ(count_not(kBackground), 11);
+    EXPECT_EQ(pixel(1, 1), background_colour);
+    EXPECT_EQ(count_not(background_colour), 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVariants, ShaderFamily, ::testing::ValuesIn(kVariants),
+INSTANTIATE_TEST_SUITE_P(AllVariants, ShaderFamily, ::testing::ValuesIn(variant_cases),
                          [](auto const& info) { return "k" + std::to_string(info.param.k); });
 
 class ShaderRules : public RenderTest {
@@ -314,7 +314,7 @@ TEST_F(ShaderRules, LitVariantsFillWhatTheirUnlitTwinsFill)
 {
     // Whatever the light, a lit member covers the pixels and leaves the
     // depth of the member without light.
-    swr_bind_texture(kTexture, 4, 4);
+    swr_bind_texture(texture_4x4, 4, 4);
     for (int k : {2, 3, 6, 7, 10, 11, 14, 15}) {
         ClipVertex a = screen_vertex(37, 21, 50 << 16), b = screen_vertex(90, 1400, 900 << 16),
                    c = screen_vertex(2700, 400, 3000 << 16);
@@ -326,23 +326,23 @@ TEST_F(ShaderRules, LitVariantsFillWhatTheirUnlitTwinsFill)
         auto const coverage = [&] {
             std::vector<bool> out(colour.size());
             for (size_t i = 0; i < colour.size(); ++i)
-                out[i] = colour[i] != kBackground;
+                out[i] = colour[i] != background_colour;
             return out;
         };
         use_variant(k - 2);
         g_swr.rasterizer.draw_triangle(&a, &b, &c);
         std::vector<int16_t> const unlit_depth = depth;
         std::vector<bool> const unlit = coverage();
-        colour.assign(colour.size(), kBackground);
+        colour.assign(colour.size(), background_colour);
         depth.assign(depth.size(), 0x7F7F);
         int const light = 2 * (k >> 3) + 3 * ((k >> 2) & 1);  // I follows s, t and r, g, b
-        a.varying[light] = -3 * kOne, b.varying[light] = 400 << 16, c.varying[light] = 77 << 16;
+        a.varying[light] = -3 * fx_one, b.varying[light] = 400 << 16, c.varying[light] = 77 << 16;
         use_variant(k);
         g_swr.rasterizer.draw_triangle(&a, &b, &c);
         EXPECT_EQ(depth, unlit_depth) << k;
         EXPECT_EQ(coverage(), unlit) << k;
         EXPECT_GT(std::count(unlit.begin(), unlit.end(), true), 2000) << k;
-        colour.assign(colour.size(), kBackground);
+        colour.assign(colour.size(), background_colour);
         depth.assign(depth.size(), 0x7F7F);
     }
 }
@@ -359,17 +359,17 @@ TEST_F(ShaderRules, LitModulationOfAWhiteTexel)
     // Full colour: 248, 252, 248 scaled by 31 gives 3, 7, 3; by 255 it
     // gives 30, 62, 30; a negative light gives black.
     Case const cases[] = {
-        {14, 31 * kOne, 0x18E3}, {14, 255 * kOne, 0xF7DE}, {14, 300 * kOne, 0xF7DE},
-        {14, -kOne, 0x0000},     {15, -kOne, 0x0000},      {10, -kOne, 0xFFFF},
+        {14, 31 * fx_one, 0x18E3}, {14, 255 * fx_one, 0xF7DE}, {14, 300 * fx_one, 0xF7DE},
+        {14, -fx_one, 0x0000},     {15, -fx_one, 0x0000},      {10, -fx_one, 0xFFFF},
     };
     for (Case const& c : cases) {
         use_variant(c.k);
         ClipVertex v = screen_vertex(0, 0, 60 << 16);
         int const light = (c.k & 4) ? 5 : 2;
         v.varying[0] = v.varying[1] = 0;
-        v.varying[2] = v.varying[3] = v.varying[4] = kOne;
+        v.varying[2] = v.varying[3] = v.varying[4] = fx_one;
         v.varying[light] = c.light;
-        colour.assign(colour.size(), kBackground);
+        colour.assign(colour.size(), background_colour);
         depth.assign(depth.size(), 0x7F7F);
         flat_triangle(v);
         EXPECT_EQ(count_equal(c.pixel), 55) << c.k << " " << c.light;
@@ -387,10 +387,10 @@ TEST_F(ShaderRules, ColourAboveOneCarries)
         uint16_t pixel;
     };
     Case const cases[] = {
-        {kOne, kOne, kOne, 0xFFFF},
-        {2 * kOne, 0, 0, 0xF000},  // R = 62: the pixel keeps its low five bits, 30
-        {0, 2 * kOne, 0, 0x0FC0},  // G = 126: one carries into red
-        {0, 0, 2 * kOne, 0x003E},  // B = 62: one carries into green
+        {fx_one, fx_one, fx_one, 0xFFFF},
+        {2 * fx_one, 0, 0, 0xF000},  // R = 62: the pixel keeps its low five bits, 30
+        {0, 2 * fx_one, 0, 0x0FC0},  // G = 126: one carries into red
+        {0, 0, 2 * fx_one, 0x003E},  // B = 62: one carries into green
         {0, 0, 0, 0x0000},
     };
     for (Case const& c : cases) {
@@ -403,20 +403,20 @@ TEST_F(ShaderRules, ColourAboveOneCarries)
 
 TEST_F(ShaderRules, TexelAddressingOfA4x4Texture)
 {
-    swr_bind_texture(kTexture, 4, 4);
-    swr_set_texture_key(kKey, 0);
+    swr_bind_texture(texture_4x4, 4, 4);
+    swr_set_texture_key(key_colour, 0);
     use_variant(8);
     struct Case {
         int32_t s, t;
         uint16_t texel;
     };
     Case const cases[] = {
-        {32768, 16384, kTexture[13]},        // column 1, row 3
-        {32768, 49152, kTexture[5]},         // t = 0.75: row 1
-        {kOne + 32768, 16384, kTexture[13]}, // s + 1.0: the same texel
-        {-16384, 0, kTexture[14]},           // s = -0.25 is 0.75: column 2
-        {65535, 65535, kTexture[6]},         // column 2 and row 1 at most
-        {43691, 43690, kKey},                // column 2, row 2: the key, drawn while it is off
+        {32768, 16384, texture_4x4[13]},        // column 1, row 3
+        {32768, 49152, texture_4x4[5]},         // t = 0.75: row 1
+        {fx_one + 32768, 16384, texture_4x4[13]}, // s + 1.0: the same texel
+        {-16384, 0, texture_4x4[14]},           // s = -0.25 is 0.75: column 2
+        {65535, 65535, texture_4x4[6]},         // column 2 and row 1 at most
+        {43691, 43690, key_colour},                // column 2, row 2: the key, drawn while it is off
     };
     for (Case const& c : cases) {
         ClipVertex v = screen_vertex(0, 0);
@@ -438,15 +438,15 @@ protected:
     std::vector<Pixel> drawn() const
     {
         std::vector<Pixel> out;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (pixel(x, y) != kBackground)
+        for (int y = 0; y < frame_height; ++y) {
+            for (int x = 0; x < frame_width; ++x) {
+                if (pixel(x, y) != background_colour)
                     out.push_back({x, y});
             }
         }
         return out;
     }
-    void clear() { colour.assign(colour.size(), kBackground); }
+    void clear() { colour.assign(colour.size(), background_colour); }
 };
 
 TEST_F(ShaderLines, EndPixels)
@@ -521,20 +521,20 @@ TEST_F(ShaderLines, FarOutsideTheScreen)
     int32_t const far = 1 << 26;
     ClipVertex p = screen_vertex(-16 * far, 16 * 7 + 8), q = screen_vertex(16 * far, 16 * 7 + 8);
     g_swr.rasterizer.draw_line(&p, &q);
-    EXPECT_EQ(count_not(kBackground), kWidth);
+    EXPECT_EQ(count_not(background_colour), frame_width);
     EXPECT_EQ(pixel(0, 7), 0xFFFF);
     EXPECT_EQ(pixel(319, 7), 0xFFFF);
     clear();
     // Steep, from far above to far below, drifting one column per 2^24 rows.
     p = screen_vertex(16 * 100, -16 * far), q = screen_vertex(16 * 104, 16 * far);
     g_swr.rasterizer.draw_line(&p, &q);
-    EXPECT_EQ(count_not(kBackground), kHeight);
+    EXPECT_EQ(count_not(background_colour), frame_height);
     EXPECT_EQ(pixel(102, 0), 0xFFFF);
     EXPECT_EQ(pixel(102, 239), 0xFFFF);
     clear();
     p = screen_vertex(INT32_MIN, INT32_MIN), q = screen_vertex(INT32_MAX, INT32_MAX);
     g_swr.rasterizer.draw_line(&p, &q);
-    EXPECT_LE(count_not(kBackground), kHeight);
+    EXPECT_LE(count_not(background_colour), frame_height);
 }
 
 TEST_F(ShaderLines, ValuesAreExactAtEveryStep)
@@ -543,9 +543,9 @@ TEST_F(ShaderLines, ValuesAreExactAtEveryStep)
     // floor(65536 k / 7), the remainder carried from step to step.
     use_variant(4);
     ClipVertex p = screen_vertex(16 * 3, 16 * 2), q = screen_vertex(16 * 3, 16 * 9);
-    p.varying[0] = 0, q.varying[0] = kOne;
+    p.varying[0] = 0, q.varying[0] = fx_one;
     p.varying[1] = q.varying[1] = 0;
-    p.varying[2] = 0, q.varying[2] = kOne;
+    p.varying[2] = 0, q.varying[2] = fx_one;
     g_swr.rasterizer.draw_line(&p, &q);
     // Step k: red = blue = floor(65536 k / 7), so R5 = B5 = floor(k * 65536 / 7) * 255 >> 19.
     for (int k = 1; k <= 7; ++k) {
@@ -554,7 +554,7 @@ TEST_F(ShaderLines, ValuesAreExactAtEveryStep)
         EXPECT_EQ(pixel(3, 2 + k), (five << 11) | five) << k;
     }
     EXPECT_EQ(pixel(3, 9), 0xF81F);  // exactly 1.0 at the end
-    EXPECT_EQ(pixel(3, 2), kBackground);
+    EXPECT_EQ(pixel(3, 2), background_colour);
 }
 
 TEST_F(ShaderLines, RowMaskSkipsRowsButNotTheWalk)
@@ -568,13 +568,13 @@ TEST_F(ShaderLines, RowMaskSkipsRowsButNotTheWalk)
 TEST_F(ShaderLines, DepthTestedLine)
 {
     use_variant(1);
-    depth[5 * kWidth + 4] = 30;  // equal: passes and is rewritten
-    depth[5 * kWidth + 5] = 29;  // nearer: the line fails there
+    depth[5 * frame_width + 4] = 30;  // equal: passes and is rewritten
+    depth[5 * frame_width + 5] = 29;  // nearer: the line fails there
     ClipVertex p = screen_vertex(16 * 2, 16 * 5, 30 << 16), q = screen_vertex(16 * 6, 16 * 5, 30 << 16);
     g_swr.rasterizer.draw_line(&p, &q);
     EXPECT_EQ(pixel(4, 5), 0xFFFF);
     EXPECT_EQ(depth_at(4, 5), 30);
-    EXPECT_EQ(pixel(5, 5), kBackground);
+    EXPECT_EQ(pixel(5, 5), background_colour);
     EXPECT_EQ(depth_at(5, 5), 29);
     EXPECT_EQ(depth_at(6, 5), 30);
 }
@@ -590,17 +590,17 @@ protected:
         for (int c = 0; c < 257; ++c)
             strip[c] = static_cast<uint16_t>(c + 1);
         swr_bind_texture(strip, 257, 1);
-        swr_set_texture_key(kKey, 0);
+        swr_set_texture_key(key_colour, 0);
         left = {};
         right = {};
         gradients = {};
         left.gradients = &gradients;
-        left.row = kRow;
+        left.row = span_row;
     }
 
     // Slots of k = 8: 0 1/w, 2 s/w, 3 t/w (t stays 0).
     void span(int32_t x_left, int32_t x_right, int32_t q, int32_t dq, int32_t sw, int32_t dsw, int32_t clip_x0 = 0,
-              int32_t clip_x1 = kWidth)
+              int32_t clip_x1 = frame_width)
     {
         left.x = x_left;
         right.x = x_right;
@@ -611,14 +611,14 @@ protected:
     std::vector<int> columns() const
     {
         std::vector<int> out;
-        for (int x = 0; x < kWidth; ++x) {
-            if (pixel(x, kRow) != kBackground)
-                out.push_back(pixel(x, kRow) - 1);
+        for (int x = 0; x < frame_width; ++x) {
+            if (pixel(x, span_row) != background_colour)
+                out.push_back(pixel(x, span_row) - 1);
         }
         return out;
     }
 
-    static constexpr int kRow = 7;
+    static constexpr int span_row = 7;
     uint16_t strip[257];
     swr::TriangleEdge left, right;
     swr::PlaneGradients gradients;
@@ -654,8 +654,8 @@ TEST_F(PerspectiveSpan, OnePieceAndALastPieceOfFour)
     // 32768 (x) recip(4 << 16) = 8192.
     span(10, 30, 131072, -6144, 0, 256);
     EXPECT_EQ(columns(), one_piece_and_a_last_piece_of_four());
-    EXPECT_EQ(pixel(9, kRow), kBackground);
-    EXPECT_EQ(pixel(30, kRow), kBackground);
+    EXPECT_EQ(pixel(9, span_row), background_colour);
+    EXPECT_EQ(pixel(30, span_row), background_colour);
 }
 
 TEST_F(PerspectiveSpan, RightClipEndsTheLastPiece)
@@ -672,14 +672,14 @@ TEST_F(PerspectiveSpan, NegativeStepsTruncateTowardZero)
     // give -3 and reach s < 0, column 255, at pixel 11).
     span(40, 56, 131072, -6144, 63, -4);
     EXPECT_EQ(columns(), std::vector<int>(16, 0));
-    EXPECT_EQ(pixel(56, kRow), kBackground);
+    EXPECT_EQ(pixel(56, span_row), background_colour);
 }
 
 TEST_F(PerspectiveSpan, LeftClipAdvancesEverySlot)
 {
     // Left x = -5 with clip x0 = 0: columns 0..15 start from the slots at
     // column 0, s = 5 * 1024; one piece, step 1024.
-    span(-5, 16, kOne, 0, 0, 1024);
+    span(-5, 16, fx_one, 0, 0, 1024);
     std::vector<int> want;
     for (int j = 0; j < 16; ++j)
         want.push_back((5120 + 1024 * j) >> 8);
@@ -688,11 +688,11 @@ TEST_F(PerspectiveSpan, LeftClipAdvancesEverySlot)
 
 TEST_F(PerspectiveSpan, EmptySpansWriteNothing)
 {
-    span(50, 50, kOne, 0, 0, 1024);
-    span(60, 40, kOne, 0, 0, 1024);
-    span(-30, -2, kOne, 0, 0, 1024);
-    span(30, 40, kOne, 0, 0, 1024, 45, kWidth);
-    EXPECT_EQ(count_not(kBackground), 0);
+    span(50, 50, fx_one, 0, 0, 1024);
+    span(60, 40, fx_one, 0, 0, 1024);
+    span(-30, -2, fx_one, 0, 0, 1024);
+    span(30, 40, fx_one, 0, 0, 1024, 45, frame_width);
+    EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(PerspectiveSpan, DepthOfAShortLastPiece)
@@ -702,21 +702,21 @@ TEST_F(PerspectiveSpan, DepthOfAShortLastPiece)
     swr::TriangleEdge l {}, r {};
     swr::PlaneGradients g {};
     l.gradients = &g;
-    l.row = kRow;
+    l.row = span_row;
     l.x = 100;
     r.x = 115;
     l.value[1] = 10 << 16;
-    g.d_dx[1] = 3 * kOne + 1234;
-    swr::RasterizerSubdivAffine::span_template<swr::VariantOf<1>>(&l, &r, 0, kWidth);
+    g.d_dx[1] = 3 * fx_one + 1234;
+    swr::RasterizerSubdivAffine::span_template<swr::VariantOf<1>>(&l, &r, 0, frame_width);
     int32_t const step = swr::fx_mul(15 * g.d_dx[1], swr_recip(15 << 16));
     for (int j = 0; j < 15; ++j)
-        EXPECT_EQ(depth_at(100 + j, kRow), ((10 << 16) + j * step) >> 16) << j;
-    EXPECT_EQ(depth_at(115, kRow), 0x7F7F);
+        EXPECT_EQ(depth_at(100 + j, span_row), ((10 << 16) + j * step) >> 16) << j;
+    EXPECT_EQ(depth_at(115, span_row), 0x7F7F);
     // A 16-pixel piece steps by exactly dz.
     l.x = 200, r.x = 216;
-    swr::RasterizerSubdivAffine::span_template<swr::VariantOf<1>>(&l, &r, 0, kWidth);
+    swr::RasterizerSubdivAffine::span_template<swr::VariantOf<1>>(&l, &r, 0, frame_width);
     for (int j = 0; j < 16; ++j)
-        EXPECT_EQ(depth_at(200 + j, kRow), ((10 << 16) + j * g.d_dx[1]) >> 16) << j;
+        EXPECT_EQ(depth_at(200 + j, span_row), ((10 << 16) + j * g.d_dx[1]) >> 16) << j;
 }
 
 TEST_F(PerspectiveSpan, TrianglesPickThePathByArea)
@@ -725,23 +725,23 @@ TEST_F(PerspectiveSpan, TrianglesPickThePathByArea)
     // foreshortened, below the minimum area it takes the affine path; both
     // cover the same pixels.
     ClipVertex a = screen_vertex(0, 0), b = screen_vertex(0, 16 * 40), c = screen_vertex(16 * 200, 0);
-    a.w = kOne, b.w = kOne, c.w = 8 * kOne;
+    a.w = fx_one, b.w = fx_one, c.w = 8 * fx_one;
     a.varying[0] = 0, b.varying[0] = 0, c.varying[0] = 65535;
     use_variant(8);
     g_swr.rasterizer.perspective = 1;
     g_swr.rasterizer.min_perspective_area = 16 * 40 * 16 * 200 + 1;  // one above this area
     g_swr.rasterizer.draw_triangle(&a, &b, &c);
     std::vector<uint16_t> const affine = colour;
-    colour.assign(colour.size(), kBackground);
+    colour.assign(colour.size(), background_colour);
     g_swr.rasterizer.min_perspective_area = 16 * 40 * 16 * 200;
     g_swr.rasterizer.draw_triangle(&a, &b, &c);
     g_swr.rasterizer.perspective = 0;
     int same_coverage = 0, differ = 0;
     for (size_t i = 0; i < colour.size(); ++i) {
-        same_coverage += (colour[i] == kBackground) == (affine[i] == kBackground);
+        same_coverage += (colour[i] == background_colour) == (affine[i] == background_colour);
         differ += colour[i] != affine[i];
     }
-    EXPECT_EQ(same_coverage, kWidth * kHeight);
+    EXPECT_EQ(same_coverage, frame_width * frame_height);
     EXPECT_GT(differ, 1000);
     // Row 0 halfway across: affine s is about 0.5, perspective s about
     // (0.5 / 8) / (0.5 + 0.5 / 8) = 1/9, well left in the strip.
@@ -762,7 +762,7 @@ TEST_F(ShaderRules, LitVariantsThroughTheLightingSeam)
     } const restore;
     g_swr.lighting = 1;
     g_swr.light_dir[0] = g_swr.light_dir[1] = 0;
-    g_swr.light_dir[2] = kOne;
+    g_swr.light_dir[2] = fx_one;
     swr_set_cull_face(0);
     // x, y, z, nx, ny, nz, u, v, r, g, b, a: normals facing the light give
     // (0.5 + 0.5) * 31 = grey 31, and a white texel at full colour 3, 7, 3.
@@ -772,12 +772,12 @@ TEST_F(ShaderRules, LitVariantsThroughTheLightingSeam)
         40, 10, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1,  //
     };
     swr_draw_vertex_array(4, 3, quad, 1, 1, 0, 1, 1);  // k = 6
-    int const covered = count_not(kBackground);
+    int const covered = count_not(background_colour);
     EXPECT_GT(covered, 250);
     EXPECT_EQ(count_equal(0x18E3), covered);
     uint16_t const white[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     swr_bind_texture(white, 2, 2);
-    colour.assign(colour.size(), kBackground);
+    colour.assign(colour.size(), background_colour);
     swr_draw_vertex_array(4, 3, quad, 1, 1, 1, 1, 1);  // k = 14
     EXPECT_EQ(count_equal(0x18E3), covered);
 }
@@ -788,7 +788,7 @@ TEST_F(ShaderRules, DrawListInstallsTheLineMember)
     swr_set_cull_face(0);
     swr_draw_vertex_array(4, 3, tri, 0, 0, 0, 0, 0);
     ASSERT_NE(g_swr.rasterizer.line_fn, nullptr);
-    colour.assign(colour.size(), kBackground);
+    colour.assign(colour.size(), background_colour);
     ClipVertex const p = screen_vertex(16 * 50, 16 * 50), q = screen_vertex(16 * 60, 16 * 50);
     g_swr.rasterizer.draw_line(&p, &q);
     EXPECT_EQ(count_equal(0xFFFF), 10);
@@ -827,12 +827,12 @@ TEST_F(ShaderRules, PerspectiveFloorGolden)
     std::vector<uint16_t> const perspective = colour;
     uint32_t const perspective_sum = checksum();
 
-    colour.assign(colour.size(), kBackground);
+    colour.assign(colour.size(), background_colour);
     depth.assign(depth.size(), 0x7F7F);
     swr_draw_vertex_array(4, 6, floor, 1, 0, 1, 0, 0);
     save_png("affine_floor");
     for (size_t i = 0; i < colour.size(); ++i)
-        ASSERT_EQ(colour[i] == kBackground, perspective[i] == kBackground) << i;
+        ASSERT_EQ(colour[i] == background_colour, perspective[i] == background_colour) << i;
     EXPECT_NE(checksum(), perspective_sum);
     EXPECT_EQ(perspective_sum, 0x3818D110u) << std::hex << perspective_sum;
 }

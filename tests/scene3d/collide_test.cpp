@@ -9,15 +9,15 @@ namespace {
 
 using Colliding = SceneTest;
 
-constexpr uint32_t kGrey = 0x00808080;
+constexpr uint32_t grey = 0x00808080;
 
 // A triangle in the plane z, around the z axis.
 void triangle_at(Halcyon3D* scene, int32_t n, float z)
 {
     scene->begin_object(n, 0);
-    scene->add_vertex(-1, -1, z, 0, 0, kGrey);
-    scene->add_vertex(1, -1, z, 0, 0, kGrey);
-    scene->add_vertex(0, 1, z, 0, 0, kGrey);
+    scene->add_vertex(-1, -1, z, 0, 0, grey);
+    scene->add_vertex(1, -1, z, 0, 0, grey);
+    scene->add_vertex(0, 1, z, 0, 0, grey);
     scene->end_object();
 }
 
@@ -26,9 +26,9 @@ void triangles_at(Halcyon3D* scene, int32_t n, std::initializer_list<float> zs)
 {
     scene->begin_object(n, 0);
     for (float z : zs) {
-        scene->add_vertex(-1, -1, z, 0, 0, kGrey);
-        scene->add_vertex(1, -1, z, 0, 0, kGrey);
-        scene->add_vertex(0, 1, z, 0, 0, kGrey);
+        scene->add_vertex(-1, -1, z, 0, 0, grey);
+        scene->add_vertex(1, -1, z, 0, 0, grey);
+        scene->add_vertex(0, 1, z, 0, 0, grey);
     }
     scene->end_object();
 }
@@ -105,7 +105,7 @@ TEST_F(Colliding, TheBoxBoundIsConservative)
     // sphere (radius 6.41 around (6.8, 0.33, 0)) is 6.81 from the box's
     // centre: adding the squared radii (0.75 + 41.1 < 46.4) would reject it.
     scene->normal_mode = 0;
-    build(0, 0, {{0.4f, 0, 0, 0, 0, kGrey}, {10, 0, 0, 0, 0, kGrey}, {10, 1, 0, 0, 0, kGrey}});
+    build(0, 0, {{0.4f, 0, 0, 0, 0, grey}, {10, 0, 0, 0, 0, grey}, {10, 1, 0, 0, 0, grey}});
     X3dVec const k {0, 0, 0}, ax {0.5f, 0, 0}, ay {0, 0.5f, 0}, az {0, 0, 0.5f};
     EXPECT_EQ(scene->collide_box(0, 0, k, ax, ay, az), 1);
     EXPECT_EQ(scene->collide_box(0, 0, {-2, 0, 0}, ax, ay, az), 0);
@@ -117,7 +117,7 @@ TEST_F(Colliding, TheConeBoundIsConservative)
     // cone along -z. Its sphere's centre sits 0.5 down the axis and 0.6 off
     // it with radius 0.3, which reaches into the cone.
     scene->normal_mode = 0;
-    build(0, 0, {{0.3f, 0, -0.5f, 0, 0, kGrey}, {0.75f, 0.26f, -0.5f, 0, 0, kGrey}, {0.75f, -0.26f, -0.5f, 0, 0, kGrey}});
+    build(0, 0, {{0.3f, 0, -0.5f, 0, 0, grey}, {0.75f, 0.26f, -0.5f, 0, 0, grey}, {0.75f, -0.26f, -0.5f, 0, 0, grey}});
     EXPECT_EQ(scene->collide_cone(0, 0, 0, 0, 0, 0, 0, -1, 45), 1.0f);
     EXPECT_EQ(scene->collide_cone(0, 0, 0, 0, 0, 0, 0, -1, 20), 0.0f);
     EXPECT_EQ(scene->collide_cone(0, 0, 0, 0, 0, 0, 0, 1, 45), 0.0f) << "looking away";

@@ -9,7 +9,7 @@
 
 namespace {
 
-X3dVec const kTriangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+X3dVec const unit_triangle[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
 TEST(CollisionPrimitives, SphereAgainstAPlaneSaysCutFrontOrBehind)
 {
@@ -46,7 +46,7 @@ TEST(CollisionPrimitives, PointInPolygonSumsTheAnglesSeenFromThePoint)
         {{0.25f, 0.25f, 0}, 0, 0},    {{2, 2, 0}, 3, 0},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(x3d_point_in_polygon(c.p, kTriangle, c.k), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;
+        EXPECT_EQ(x3d_point_in_polygon(c.p, unit_triangle, c.k), c.inside) << c.p.x << "," << c.p.y << "," << c.p.z;
 }
 
 TEST(CollisionPrimitives, BoxAgainstATriangleBySeparatingAxes)
@@ -101,11 +101,11 @@ TEST(CollisionPrimitives, ConeAgainstATriangleByCornersEdgesAndFace)
 TEST(CollisionPrimitives, SegmentAgainstAPolygonCrossesItsPlaneInside)
 {
     X3dVec const inside[2] = {{0.25f, 0.25f, 1}, {0.25f, 0.25f, -1}};
-    EXPECT_EQ(x3d_segment_triangle(kTriangle, inside, 3), 1);
+    EXPECT_EQ(x3d_segment_triangle(unit_triangle, inside, 3), 1);
     X3dVec const ending_on[2] = {{0.25f, 0.25f, 1}, {0.25f, 0.25f, 0}};
-    EXPECT_EQ(x3d_segment_triangle(kTriangle, ending_on, 3), 0);
+    EXPECT_EQ(x3d_segment_triangle(unit_triangle, ending_on, 3), 0);
     X3dVec const outside[2] = {{2, 2, 1}, {2, 2, -1}};
-    EXPECT_EQ(x3d_segment_triangle(kTriangle, outside, 3), 0);
+    EXPECT_EQ(x3d_segment_triangle(unit_triangle, outside, 3), 0);
     X3dVec out;
     X3dVec const line[2] = {{1, 2, 3}, {1, 2, 4}};
     x3d_line_plane_intersection(out, {0, 0, 1}, line, -1);

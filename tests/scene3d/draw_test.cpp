@@ -16,9 +16,9 @@ namespace {
 
 using Drawing = SceneTest;
 
-constexpr uint32_t kRed = 0x000000FF;    // 0x00BBGGRR
-constexpr uint32_t kGreen = 0x0000FF00;
-constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t red = 0x000000FF;    // 0x00BBGGRR
+constexpr uint32_t green = 0x0000FF00;
+constexpr uint32_t white = 0x00FFFFFF;
 
 // Camera on +z looking at the origin through 60 degrees: at distance d a
 // unit is 120 / (d tan 30) pixels, around the centre (160, 120).
@@ -43,8 +43,8 @@ void square(Halcyon3D* scene, int32_t n, float z, uint32_t colour)
 TEST_F(Drawing, AFaceOnSquareCoversWhatThePerspectiveGivesInItsVertexColour)
 {
     // At distance 4 the unit is 51.96 pixels: columns 108.04 .. 211.96.
-    square(scene, 0, 1, kRed);
-    square(scene, 1, -1, kGreen);  // behind it, drawn after it
+    square(scene, 0, 1, red);
+    square(scene, 1, -1, green);  // behind it, drawn after it
     look_from_front(scene, 5);
     scene->draw_object(0, 0);
     scene->draw_object(1, 0);
@@ -52,10 +52,10 @@ TEST_F(Drawing, AFaceOnSquareCoversWhatThePerspectiveGivesInItsVertexColour)
     for (auto [x, y] : {std::pair {110, 120}, {210, 120}, {160, 70}, {160, 170}, {160, 120}})
         EXPECT_EQ(pixel(x, y), 0xF800) << x << "," << y;
     // The green square behind (34.64 pixels a unit) shows nowhere.
-    EXPECT_EQ(pixel(106, 120), kBackground);
-    EXPECT_EQ(pixel(214, 120), kBackground);
-    EXPECT_EQ(pixel(160, 66), kBackground);
-    EXPECT_EQ(pixel(160, 174), kBackground);
+    EXPECT_EQ(pixel(106, 120), background_colour);
+    EXPECT_EQ(pixel(214, 120), background_colour);
+    EXPECT_EQ(pixel(160, 66), background_colour);
+    EXPECT_EQ(pixel(160, 174), background_colour);
     EXPECT_EQ(gfx_render_target.depth_dirty, 1);
 
     // Alone, the green one covers 125.36 .. 194.64 in 0x07E0.
@@ -63,8 +63,8 @@ TEST_F(Drawing, AFaceOnSquareCoversWhatThePerspectiveGivesInItsVertexColour)
     scene->draw_object(1, 0);
     EXPECT_EQ(pixel(127, 120), 0x07E0);
     EXPECT_EQ(pixel(193, 120), 0x07E0);
-    EXPECT_EQ(pixel(123, 120), kBackground);
-    EXPECT_EQ(pixel(197, 120), kBackground);
+    EXPECT_EQ(pixel(123, 120), background_colour);
+    EXPECT_EQ(pixel(197, 120), background_colour);
 }
 
 TEST_F(Drawing, TexelsFollowTheCoordinatesWithVTurnedOver)
@@ -77,7 +77,7 @@ TEST_F(Drawing, TexelsFollowTheCoordinatesWithVTurnedOver)
     for (int i = 0; i < 25; ++i)
         texture.pixels[i] = static_cast<uint16_t>(0x1000 + 0x0841 * i);
     texture.has_key = 0;
-    square(scene, 0, 0, kWhite);
+    square(scene, 0, 0, white);
     look_from_front(scene, 5);
     context->bind_sprite_texture(3);
     scene->draw_object(0, 0);
@@ -99,7 +99,7 @@ TEST_F(Drawing, TheLightFallsOnTheNormalsTheBuildComputed)
     // The flat square's normals come out (0, 0, -1). Light (0, 0, -8): N.L
     // = 8.0, I = (0.5 + 0.5 * 8) * 31 = 139.5, grey 139: red and blue
     // (139 * 255) >> 11 = 17, green (139 * 255) >> 10 = 34.
-    square(scene, 0, 0, kWhite);
+    square(scene, 0, 0, white);
     ASSERT_EQ(frame0(0).raw[2].nz, -1.0f);
     g_swr.lighting = 1;
     g_swr.light_dir[0] = g_swr.light_dir[1] = 0;
@@ -109,14 +109,14 @@ TEST_F(Drawing, TheLightFallsOnTheNormalsTheBuildComputed)
     EXPECT_EQ(pixel(160, 120), (17 << 11) | (34 << 5) | 17);
     EXPECT_EQ(pixel(125, 150), (17 << 11) | (34 << 5) | 17);
     // A green square under the same light: only green, scaled.
-    square(scene, 0, 0, kGreen);
+    square(scene, 0, 0, green);
     scene->draw_object(0, 0);
     EXPECT_EQ(pixel(160, 120), 34 << 5);
 }
 
 TEST_F(Drawing, AWorldObjectWithoutTexturesDrawsEverySubmeshUntextured)
 {
-    square(scene, 0, 0, kWhite);
+    square(scene, 0, 0, white);
     Object3D& o = scene->objects[0];
     o.multi_mesh = 1;
     Image& texture = context->sprites[4];
@@ -137,12 +137,12 @@ TEST_F(Drawing, AWorldObjectWithoutTexturesDrawsEverySubmeshUntextured)
 
 TEST_F(Drawing, FramesAndObjectsThatDoNotExistDrawNothing)
 {
-    square(scene, 0, 0, kRed);
+    square(scene, 0, 0, red);
     look_from_front(scene, 5);
     scene->draw_object(0, 1);
     scene->draw_object(0, -1);
     scene->draw_object(1, 0);
-    EXPECT_EQ(pixel(160, 120), kBackground);
+    EXPECT_EQ(pixel(160, 120), background_colour);
     EXPECT_EQ(g_swr.level, 0) << "the pipeline's matrix stack is balanced";
 }
 
@@ -151,13 +151,13 @@ TEST_F(Drawing, MeshesCompiledBeforeTheTargetIsRecreatedDrawNothingAndLeaveLater
     // A mesh compiled before the target is re-created keeps the names of
     // lists that went with the old target; what is compiled afterwards must
     // never be what those names reach.
-    square(scene, 0, 0, kRed);
-    square(scene, 1, 0, kRed);
-    gfx_render_target.create(0, kWidth, kHeight, 0);
+    square(scene, 0, 0, red);
+    square(scene, 1, 0, red);
+    gfx_render_target.create(0, frame_width, frame_height, 0);
     context->set_viewport(0, 0, 0, 0);
     clear_screen();
-    square(scene, 2, 0, kGreen);
-    square(scene, 3, 0, kGreen);
+    square(scene, 2, 0, green);
+    square(scene, 3, 0, green);
     for (int32_t stale : {0, 1}) {
         EXPECT_EQ(swr_list(mesh(stale).list_ids[0]), nullptr) << stale;
         for (int32_t fresh : {2, 3})
@@ -166,13 +166,13 @@ TEST_F(Drawing, MeshesCompiledBeforeTheTargetIsRecreatedDrawNothingAndLeaveLater
     look_from_front(scene, 5);
     scene->draw_object(0, 0);
     scene->draw_object(1, 0);
-    EXPECT_EQ(pixel(160, 120), kBackground) << "a stale name draws nothing, also not a later list";
+    EXPECT_EQ(pixel(160, 120), background_colour) << "a stale name draws nothing, also not a later list";
     EXPECT_EQ(g_swr.level, 0);
 
     // Emptying and rebuilding the stale objects gives back nothing of the
     // later ones' lists.
     scene->objects[0].clear();
-    square(scene, 1, 0, kRed);
+    square(scene, 1, 0, red);
     scene->draw_object(2, 0);
     EXPECT_EQ(pixel(160, 120), 0x07E0);
     clear_screen();
@@ -243,8 +243,8 @@ TEST_F(Drawing, TexturedStripMatchesItsGolden)
     for (int i = 0; i <= 12; ++i) {
         float const x = -3.0f + 0.5f * i;
         float const z = 0.8f * std::sin(0.6f * i);
-        scene->add_vertex(x, -0.6f, z, i / 6.0f, 0, kWhite);
-        scene->add_vertex(x, 0.6f, z, i / 6.0f, 1, kWhite);
+        scene->add_vertex(x, -0.6f, z, i / 6.0f, 0, white);
+        scene->add_vertex(x, 0.6f, z, i / 6.0f, 1, white);
     }
     scene->end_object();
     look_from_front(scene, 6);

@@ -103,7 +103,7 @@ class OutOfMemory : public SceneTest {
 protected:
     void SetUp() override
     {
-        if (!SORVEL_ADDRESS_SPACE_LIMITS)
+        if (!address_space_can_be_limited)
             GTEST_SKIP() << "the sanitizers' shadow memory does not fit a limited address space";
         SceneTest::SetUp();
     }

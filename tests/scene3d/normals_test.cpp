@@ -17,13 +17,13 @@ N3 normal_of(MeshVertex const& v)
     return {v.nx, v.ny, v.nz};
 }
 
-constexpr uint32_t kGrey = 0x00808080;
+constexpr uint32_t grey = 0x00808080;
 
 TEST_F(Normals, ALoneTriangleGivesItsCornersTheFaceNormalOfItsWinding)
 {
     for (int32_t mode : {1, 2}) {
         scene->normal_mode = mode;
-        build(0, 0, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {0, 1, 0, 0, 0, kGrey}});
+        build(0, 0, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {0, 1, 0, 0, 0, grey}});
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(normal_of(frame0(0).raw[i]), (N3 {0, 0, -1})) << "mode " << mode << " vertex " << i;
         EXPECT_EQ(mesh(0).normals_done, 1);
@@ -34,7 +34,7 @@ TEST_F(Normals, ALoneTriangleGivesItsCornersTheFaceNormalOfItsWinding)
 
 TEST_F(Normals, EverySecondStripTriangleIsTurnedBackSoAFlatStripFacesOneWay)
 {
-    build(0, 1, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {0, 1, 0, 0, 0, kGrey}, {1, 1, 0, 0, 0, kGrey}});
+    build(0, 1, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {0, 1, 0, 0, 0, grey}, {1, 1, 0, 0, 0, grey}});
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(normal_of(frame0(0).raw[i]), (N3 {0, 0, -1})) << i;
 }
@@ -44,14 +44,14 @@ TEST_F(Normals, AFanIsWalkedWithoutTurningBack)
     // Fan (0,0,0) (1,0,0) (1,1,0) (0,1,0): the sliding window gives (1,0,0)
     // (1,1,0) (0,1,0) as the second triangle, wound the same way.
     scene->normal_mode = 1;
-    build(0, 2, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {1, 1, 0, 0, 0, kGrey}, {0, 1, 0, 0, 0, kGrey}});
+    build(0, 2, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {1, 1, 0, 0, 0, grey}, {0, 1, 0, 0, 0, grey}});
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(normal_of(frame0(0).raw[i]), (N3 {0, 0, -1})) << i;
 }
 
 TEST_F(Normals, ADegenerateTriangleLeavesZeroNormals)
 {
-    build(0, 0, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {2, 0, 0, 0, 0, kGrey}});
+    build(0, 0, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {2, 0, 0, 0, 0, grey}});
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(normal_of(frame0(0).raw[i]), (N3 {0, 0, 0})) << i;
 }
@@ -62,13 +62,13 @@ TEST_F(Normals, ADegenerateTriangleLeavesZeroNormals)
 void build_corner(Halcyon3D* scene)
 {
     scene->begin_object(0, 1);
-    scene->add_vertex(0, 0, 0, 0, 0, kGrey);
-    scene->add_vertex(1, 0, 0, 0, 0, kGrey);
-    scene->add_vertex(0, 0, 1, 0, 0, kGrey);
+    scene->add_vertex(0, 0, 0, 0, 0, grey);
+    scene->add_vertex(1, 0, 0, 0, 0, grey);
+    scene->add_vertex(0, 0, 1, 0, 0, grey);
     scene->add_strip_break(1);
-    scene->add_vertex(0, 0, 0, 0, 0, kGrey);
-    scene->add_vertex(0, 0, 1, 0, 0, kGrey);
-    scene->add_vertex(0, 1, 0, 0, 0, kGrey);
+    scene->add_vertex(0, 0, 0, 0, 0, grey);
+    scene->add_vertex(0, 0, 1, 0, 0, grey);
+    scene->add_vertex(0, 1, 0, 0, 0, grey);
     scene->end_object();
 }
 
@@ -112,13 +112,13 @@ TEST_F(Normals, PositionsThatOnlyShareAWeldingKeyKeepTheirOwnNormals)
     for (Pair const& p : pairs) {
         scene->begin_object(0, 0);
         // A floor triangle at p.a (normal along y) ...
-        scene->add_vertex(p.a[0], p.a[1], p.a[2], 0, 0, kGrey);
-        scene->add_vertex(p.a[0] + 1, p.a[1], p.a[2], 0, 0, kGrey);
-        scene->add_vertex(p.a[0], p.a[1], p.a[2] + 1, 0, 0, kGrey);
+        scene->add_vertex(p.a[0], p.a[1], p.a[2], 0, 0, grey);
+        scene->add_vertex(p.a[0] + 1, p.a[1], p.a[2], 0, 0, grey);
+        scene->add_vertex(p.a[0], p.a[1], p.a[2] + 1, 0, 0, grey);
         // ... and a wall triangle at p.b (normal along x).
-        scene->add_vertex(p.b[0], p.b[1], p.b[2], 0, 0, kGrey);
-        scene->add_vertex(p.b[0], p.b[1], p.b[2] + 1, 0, 0, kGrey);
-        scene->add_vertex(p.b[0], p.b[1] + 1, p.b[2], 0, 0, kGrey);
+        scene->add_vertex(p.b[0], p.b[1], p.b[2], 0, 0, grey);
+        scene->add_vertex(p.b[0], p.b[1], p.b[2] + 1, 0, 0, grey);
+        scene->add_vertex(p.b[0], p.b[1] + 1, p.b[2], 0, 0, grey);
         scene->end_object();
         EXPECT_EQ(normal_of(frame0(0).raw[1]), (N3 {0, 1, 0})) << p.a[0] << " " << p.a[2];
         EXPECT_EQ(normal_of(frame0(0).raw[4]), (N3 {1, 0, 0})) << p.b[0] << " " << p.b[1];
@@ -136,7 +136,7 @@ TEST_F(Normals, MarkersTakeTheFirstUniqueVertexsNormal)
 TEST_F(Normals, WhiteFFFFFFFCIsAMarkerForTheNormalPassButACornerForAssembly)
 {
     scene->normal_mode = 1;
-    build(0, 0, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {0, 1, 0, 0, 0, 0xFFFFFFFC}});
+    build(0, 0, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {0, 1, 0, 0, 0, 0xFFFFFFFC}});
     // Assembly forms the triangle; the normal pass saw only two corners.
     EXPECT_EQ(frame0(0).triangles.count, 3);
     for (int i = 1; i <= 2; ++i)
@@ -148,7 +148,7 @@ TEST_F(Normals, ModesOtherThanOneAndTwoComputeNothing)
 {
     for (int32_t mode : {0, -1, 3}) {
         scene->normal_mode = mode;
-        build(0, 0, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {0, 1, 0, 0, 0, kGrey}});
+        build(0, 0, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {0, 1, 0, 0, 0, grey}});
         EXPECT_EQ(normal_of(frame0(0).raw[1]), (N3 {0, 0, 0})) << mode;
         EXPECT_EQ(mesh(0).normals_done, 0) << mode;
     }
@@ -156,7 +156,7 @@ TEST_F(Normals, ModesOtherThanOneAndTwoComputeNothing)
 
 TEST_F(Normals, AMeshWithNormalsIsLeftAloneAndNotRecompiled)
 {
-    build(0, 0, {{0, 0, 0, 0, 0, kGrey}, {1, 0, 0, 0, 0, kGrey}, {0, 1, 0, 0, 0, kGrey}});
+    build(0, 0, {{0, 0, 0, 0, 0, grey}, {1, 0, 0, 0, 0, grey}, {0, 1, 0, 0, 0, grey}});
     MeshObjectX& m = mesh(0);
     m.frames[0].raw[1].nx = 5.0f;
     int32_t const lists = g_swr.lists.count;

@@ -21,7 +21,7 @@ void SceneTest::TearDownTestSuite()
 void SceneTest::SetUp()
 {
     // A new target also empties the pipeline's list table.
-    gfx_render_target.create(0, kWidth, kHeight, 0);
+    gfx_render_target.create(0, frame_width, frame_height, 0);
     context->set_viewport(0, 0, 0, 0);
     g_swr.lighting = 0;
     scene = new Halcyon3D(context);
@@ -47,27 +47,27 @@ void SceneTest::build(int32_t n, int32_t kind, std::initializer_list<BuildVertex
 
 uint16_t SceneTest::pixel(int x, int y) const
 {
-    return gfx_render_target.colour_buffer[y * kWidth + x];
+    return gfx_render_target.colour_buffer[y * frame_width + x];
 }
 
 void SceneTest::clear_screen()
 {
-    for (int i = 0; i < kWidth * kHeight; ++i)
-        gfx_render_target.colour_buffer[i] = kBackground;
+    for (int i = 0; i < frame_width * frame_height; ++i)
+        gfx_render_target.colour_buffer[i] = background_colour;
     gfx_render_target.depth_dirty = 1;
     gfx_render_target.clear_depth();
 }
 
 std::vector<uint8_t> SceneTest::frame_rgb() const
 {
-    std::vector<uint8_t> rgb(kWidth * kHeight * 3);
-    for (int i = 0; i < kWidth * kHeight; ++i)
+    std::vector<uint8_t> rgb(frame_width * frame_height * 3);
+    for (int i = 0; i < frame_width * frame_height; ++i)
         golden_picture::expand_rgb565(gfx_render_target.colour_buffer[i], &rgb[i * 3]);
     return rgb;
 }
 
 void SceneTest::expect_golden(std::string const& name) const
 {
-    golden_picture::expect_frame_matches(frame_rgb(), kWidth, kHeight,
+    golden_picture::expect_frame_matches(frame_rgb(), frame_width, frame_height,
                                          std::string(SORVEL_SCENE3D_GOLDEN_DIR) + "/" + name + ".png");
 }

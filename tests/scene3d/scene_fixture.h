@@ -21,9 +21,9 @@ struct BuildVertex {
 
 class SceneTest : public testing::Test {
 protected:
-    static constexpr int kWidth = 320;
-    static constexpr int kHeight = 240;
-    static constexpr uint16_t kBackground = 0x0841;
+    static constexpr int frame_width = 320;
+    static constexpr int frame_height = 240;
+    static constexpr uint16_t background_colour = 0x0841;
 
     static void SetUpTestSuite();
     static void TearDownTestSuite();

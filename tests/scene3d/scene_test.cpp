@@ -48,12 +48,12 @@ TEST_F(SceneObject, CullModeSelectsThePipelinesFaceCodeOnlyForMinusOneZeroAndOne
         {1, 1, 1}, {0, 0, 0}, {-1, -1, 2}, {2, 2, 2}, {256, 0, 2}, {-2, -2, 2},
     };
     for (Case const& c : cases) {
-        swr_set_cull_face(swr::kCullFrontCode);  // a known setting before each
+        swr_set_cull_face(swr::cull_front_code);  // a known setting before each
         scene->set_cull_mode(c.mode);
         EXPECT_EQ(scene->cull_mode, c.stored) << c.mode;
         EXPECT_EQ(g_swr.geometry.cull_mode, c.pipeline) << c.mode;
     }
-    swr_set_cull_face(swr::kCullBackCode);
+    swr_set_cull_face(swr::cull_back_code);
     scene->set_cull_mode(2);
     EXPECT_EQ(g_swr.geometry.cull_mode, 1) << "2 leaves the pipeline as it was";
 }

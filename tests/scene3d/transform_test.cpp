@@ -36,7 +36,7 @@ std::array<float, 16> matrix_of(Halcyon3D* scene)
     return m;
 }
 
-constexpr std::array<float, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 TEST_F(Transforms, ALevelWithoutEntriesComposesToItsParent)
 {
@@ -92,7 +92,7 @@ TEST_F(Transforms, AGeneralAxisIsNormalisedAndAShortOneChangesNothing)
     for (P3 axis : {P3 {0, 0, 0}, P3 {0.00005f, 0.00005f, 0}}) {
         scene->reset_level0();
         scene->add_rotation(30, axis[0], axis[1], axis[2]);
-        EXPECT_EQ(matrix_of(scene), kIdentity);
+        EXPECT_EQ(matrix_of(scene), identity);
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(Transforms, LevelsPushOntoTheirParentAndPopBackToIt)
     scene->pop_level();
     scene->pop_level();
     EXPECT_EQ(scene->level, 0);
-    EXPECT_EQ(matrix_of(scene), kIdentity) << "a pop at level 0 resets it";
+    EXPECT_EQ(matrix_of(scene), identity) << "a pop at level 0 resets it";
 }
 
 TEST_F(Transforms, APushOnTheSixteenthLevelStaysThere)
@@ -211,7 +211,7 @@ TEST_F(Transforms, CameraReturnsToLevelZeroWithTheIdentity)
     scene->set_translation(1, 1, 1);
     scene->set_camera(0, 0, 5, 0, 0, 0);
     EXPECT_EQ(scene->level, 0);
-    EXPECT_EQ(matrix_of(scene), kIdentity);
+    EXPECT_EQ(matrix_of(scene), identity);
     EXPECT_EQ(scene->eye[2], 5.0f);
     EXPECT_EQ(scene->target[2], 0.0f);
 }

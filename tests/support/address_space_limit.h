@@ -19,14 +19,15 @@
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
 // so a sanitized child cannot even start under such a limit.
 #if defined(__SANITIZE_ADDRESS__)
-#define SORVEL_ADDRESS_SPACE_LIMITS 0
+constexpr bool address_space_can_be_limited = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define SORVEL_ADDRESS_SPACE_LIMITS 0
+constexpr bool address_space_can_be_limited = false;
+#else
+constexpr bool address_space_can_be_limited = true;
 #endif
-#endif
-#ifndef SORVEL_ADDRESS_SPACE_LIMITS
-#define SORVEL_ADDRESS_SPACE_LIMITS 1
+#else
+constexpr bool address_space_can_be_limited = true;
 #endif
 
 // The address space this process holds now, in bytes, for limits set
