@@ -26,7 +26,7 @@ std::vector<uint8_t> sample(size_t n)
             out.push_back(uint8_t(c >> 8));
         }
         if (rng() % 16 == 0)
-            for (const char* t = "glider updraft downdraft level score "; *t && out.size() < n; ++t)
+            for (char const* t = "glider updraft downdraft level score "; *t && out.size() < n; ++t)
                 out.push_back(uint8_t(*t));
     }
     out.resize(n);

@@ -15,7 +15,7 @@ inline char ascii_upper(char c)
 }
 
 // Two NUL-terminated texts equal but for ASCII case.
-inline bool ascii_equal_nocase(const char* a, const char* b)
+inline bool ascii_equal_nocase(char const* a, char const* b)
 {
     for (; *a && *b; ++a, ++b)
         if (ascii_lower(*a) != ascii_lower(*b))
@@ -24,7 +24,7 @@ inline bool ascii_equal_nocase(const char* a, const char* b)
 }
 
 // Two counted runs of bytes equal but for ASCII case; NULs are ordinary bytes.
-inline bool ascii_equal_nocase(const char* a, size_t a_length, const char* b, size_t b_length)
+inline bool ascii_equal_nocase(char const* a, size_t a_length, char const* b, size_t b_length)
 {
     if (a_length != b_length)
         return false;

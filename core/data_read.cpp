@@ -9,7 +9,7 @@ namespace {
 DataBlock* current_list = nullptr;
 
 // The item the next READ takes; no list or no item left ends the program.
-const DataItem& next_item()
+DataItem const& next_item()
 {
     if (!current_list || !(current_list->next < current_list->count)) {
         app_set_end_code(20);
@@ -18,7 +18,7 @@ const DataItem& next_item()
     return current_list->items[current_list->next];
 }
 
-float item_as_float(const DataItem& item)
+float item_as_float(DataItem const& item)
 {
     return item.text ? num_text_to_float(item.text) : item.number;
 }
@@ -50,7 +50,7 @@ void app_data_read_int(int32_t& out)
 
 void app_data_read_text(RtString& out)
 {
-    const DataItem& item = next_item();
+    DataItem const& item = next_item();
     out = item.text ? RtString(item.text) : RtString::from_float(item.number);
     ++current_list->next;
 }

@@ -10,11 +10,11 @@
 
 struct DataItem {
     float number;      // the value of a number item
-    const char* text;  // the text of a text item; null for a number item
+    char const* text;  // the text of a text item; null for a number item
 };
 
 struct DataBlock {
-    const DataItem* items;
+    DataItem const* items;
     int32_t count;
     int32_t next;      // index of the next item to read
 };

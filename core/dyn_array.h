@@ -28,8 +28,8 @@ public:
     int32_t first_capacity = 512;
 
     DynArray() = default;
-    DynArray(const DynArray& source) { assign(source); }
-    DynArray& operator=(const DynArray& source)
+    DynArray(DynArray const& source) { assign(source); }
+    DynArray& operator=(DynArray const& source)
     {
         assign(source);
         return *this;
@@ -75,7 +75,7 @@ public:
     }
 
     // A copy of x at index `count`; x may be an element of this array.
-    void append(const T& x)
+    void append(T const& x)
     {
         if (count + 1 >= capacity)
             reallocate(capacity_for(count + 1), &x);
@@ -85,7 +85,7 @@ public:
     }
 
     // Copy assignment; grow_step and first_capacity stay this array's own.
-    void assign(const DynArray& source)
+    void assign(DynArray const& source)
     {
         if (&source == this)
             return;
@@ -120,7 +120,7 @@ public:
         SORVEL_INVARIANT(i >= 0 && i < capacity);
         return data[i];
     }
-    const T& operator[](int32_t i) const
+    T const& operator[](int32_t i) const
     {
         SORVEL_INVARIANT(i >= 0 && i < capacity);
         return data[i];
@@ -158,7 +158,7 @@ private:
 
     // Storage of new_capacity slots; when `extra` is given it is copied to
     // slot `count` (it may live in the storage that goes away).
-    void reallocate(int32_t new_capacity, const T* extra)
+    void reallocate(int32_t new_capacity, T const* extra)
     {
         // Only resize(0) with a first_capacity of 0 or less asks for nothing.
         if (new_capacity <= 0)

@@ -16,7 +16,7 @@ namespace {
 // read as 2. uselocale only swaps a thread-local pointer.
 locale_t c_locale()
 {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    static locale_t const locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     return locale;
 }
 
@@ -27,8 +27,8 @@ public:
     {
     }
     ~CLocaleScope() { uselocale(m_previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
+    CLocaleScope(CLocaleScope const&) = delete;
+    CLocaleScope& operator=(CLocaleScope const&) = delete;
 
 private:
     locale_t m_previous;
@@ -91,18 +91,18 @@ float num_narrow_to_float(double value)
         return static_cast<float>(value);
     // Above FLT_MAX: round to nearest, ties to even. FLT_MAX has an odd
     // mantissa, so from FLT_MAX plus half an ulp on the result is infinite.
-    const double overflow_threshold = 0x1.ffffffp127;
+    double const overflow_threshold = 0x1.ffffffp127;
     float result = magnitude >= overflow_threshold ? INFINITY : FLT_MAX;
     return value < 0 ? -result : result;
 }
 
-float num_text_to_float(const char* text)
+float num_text_to_float(char const* text)
 {
     CLocaleScope c_numbers;
     return num_narrow_to_float(std::strtod(text, nullptr));
 }
 
-int32_t num_text_to_int(const char* text)
+int32_t num_text_to_int(char const* text)
 {
     CLocaleScope c_numbers;
     long long value = std::strtoll(text, nullptr, 10);
@@ -183,12 +183,12 @@ int32_t RtString::to_int() const
     return num_text_to_int(data);
 }
 
-float txt_to_float(const RtString& text)
+float txt_to_float(RtString const& text)
 {
     return num_text_to_float(text.data);
 }
 
-int32_t txt_to_int(const RtString& text)
+int32_t txt_to_int(RtString const& text)
 {
     return num_text_to_int(text.data);
 }
@@ -242,9 +242,9 @@ RtString txt_format_number(float width, float decimals, float value)
     return result;
 }
 
-RtString txt_from_hex_bytes(const char* bytes, int32_t count)
+RtString txt_from_hex_bytes(char const* bytes, int32_t count)
 {
-    static const char digits[] = "0123456789ABCDEF";
+    static char const digits[] = "0123456789ABCDEF";
     RtString result;
     if (count < 1)
         return result;

@@ -31,8 +31,8 @@ float num_narrow_to_float(double value);
 // Text to number, read up to the first NUL: leading white space skipped, the
 // longest valid prefix read, no digits give 0. Ints are base 10 and saturate
 // at the int32 range on every host (a 64-bit long would not).
-float num_text_to_float(const char* text);
-int32_t num_text_to_int(const char* text);
+float num_text_to_float(char const* text);
+int32_t num_text_to_int(char const* text);
 
 // Prints value with "%-#.*g" and precision into buffer, then trims: the "0"
 // before the point goes, zeros at the end of a plain text go, a point left
@@ -43,8 +43,8 @@ char* txt_number_to_text(double value, int32_t precision, char* buffer);
 
 int32_t txt_len_of_float(float value);
 int32_t txt_len_of_int(int32_t value);
-float txt_to_float(const RtString& text);
-int32_t txt_to_int(const RtString& text);
+float txt_to_float(RtString const& text);
+int32_t txt_to_int(RtString const& text);
 
 // Fixed-point text of value with width and decimals truncated to int32
 // (a negative width aligns left), as "%W.Df" prints it, cut to 39 characters.
@@ -52,4 +52,4 @@ int32_t txt_to_int(const RtString& text);
 RtString txt_format_number(float width, float decimals, float value);
 
 // Two upper-case hexadecimal digits per byte; count < 1 gives the empty string.
-RtString txt_from_hex_bytes(const char* bytes, int32_t count);
+RtString txt_from_hex_bytes(char const* bytes, int32_t count);

@@ -104,7 +104,7 @@ void RtArray<T>::redim(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
 }
 
 template<typename T>
-RtArray<T>& RtArray<T>::assign(const RtArray& source)
+RtArray<T>& RtArray<T>::assign(RtArray const& source)
 {
     if (&source == this)
         return *this;
@@ -128,7 +128,7 @@ int32_t RtArray<T>::get_dim(uint32_t index) const
 }
 
 template<typename T>
-void arr_set_from_list(RtArray<T>& array, int32_t n, const T* values)
+void arr_set_from_list(RtArray<T>& array, int32_t n, T const* values)
 {
     array.dim(n);
     for (int32_t i = 0; i < n; ++i)
@@ -137,5 +137,5 @@ void arr_set_from_list(RtArray<T>& array, int32_t n, const T* values)
 
 template class RtArray<int32_t>;
 template class RtArray<float>;
-template void arr_set_from_list<int32_t>(RtArray<int32_t>&, int32_t, const int32_t*);
-template void arr_set_from_list<float>(RtArray<float>&, int32_t, const float*);
+template void arr_set_from_list<int32_t>(RtArray<int32_t>&, int32_t, int32_t const*);
+template void arr_set_from_list<float>(RtArray<float>&, int32_t, float const*);

@@ -27,8 +27,8 @@ public:
     int32_t capacity = 0;   // elements in the storage, above the element count
 
     RtArray() = default;
-    RtArray(const RtArray& source) { assign(source); }
-    RtArray& operator=(const RtArray& source) { return assign(source); }
+    RtArray(RtArray const& source) { assign(source); }
+    RtArray& operator=(RtArray const& source) { return assign(source); }
     ~RtArray();
 
     // DIM: new shape, storage kept when large enough, every element 0.
@@ -42,7 +42,7 @@ public:
     // REDIM: new shape; elements inside both shapes kept, the others 0.
     void redim(int32_t d1, int32_t d2 = 0, int32_t d3 = 0, int32_t d4 = 0);
     // Copy assignment: same shape, same values.
-    RtArray& assign(const RtArray& source);
+    RtArray& assign(RtArray const& source);
     // dim1..dim4 for index 0..3, 0 for any other index.
     int32_t get_dim(uint32_t index) const;
 
@@ -59,7 +59,7 @@ extern template class RtArray<float>;
 
 // DIM the array to n elements and store the n values into elements 0..n-1.
 template<typename T>
-void arr_set_from_list(RtArray<T>& array, int32_t n, const T* values);
+void arr_set_from_list(RtArray<T>& array, int32_t n, T const* values);
 template<typename T>
 void arr_set_from_list(RtArray<T>& array, std::initializer_list<T> values)
 {

@@ -28,7 +28,7 @@ void release(char* data)
 
 } // namespace
 
-RtString::RtString(const char* text)
+RtString::RtString(char const* text)
     : RtString()
 {
     size_t n = std::strlen(text);
@@ -39,7 +39,7 @@ RtString::RtString(const char* text)
     length = static_cast<uint32_t>(n);
 }
 
-RtString::RtString(const RtString& source)
+RtString::RtString(RtString const& source)
     : RtString()
 {
     if (source.length == 0)
@@ -56,7 +56,7 @@ RtString::RtString(RtString&& other) noexcept
     swap(other);
 }
 
-RtString& RtString::operator=(const RtString& other)
+RtString& RtString::operator=(RtString const& other)
 {
     RtString copy(other);
     swap(copy);
@@ -116,9 +116,9 @@ RtString& RtString::update_length()
         length = 0;
         return *this;
     }
-    const void* nul = std::memchr(data, '\0', capacity);
+    void const* nul = std::memchr(data, '\0', capacity);
     if (nul) {
-        length = static_cast<uint32_t>(static_cast<const char*>(nul) - data);
+        length = static_cast<uint32_t>(static_cast<char const*>(nul) - data);
     } else {
         data[capacity - 1] = '\0';
         length = capacity - 1;
@@ -126,13 +126,13 @@ RtString& RtString::update_length()
     return *this;
 }
 
-void RtString::assign_text(const char* text)
+void RtString::assign_text(char const* text)
 {
     RtString fresh(text);
     swap(fresh);
 }
 
-void RtString::assign_text_exact(const char* text)
+void RtString::assign_text_exact(char const* text)
 {
     release(data);
     size_t n = std::strlen(text);
@@ -161,7 +161,7 @@ char* RtString::extend(uint64_t n)
     return tail;
 }
 
-RtString& RtString::append_text(const char* text)
+RtString& RtString::append_text(char const* text)
 {
     size_t n = std::strlen(text);
     if (n != 0)
@@ -169,7 +169,7 @@ RtString& RtString::append_text(const char* text)
     return *this;
 }
 
-RtString& RtString::append(const RtString& other)
+RtString& RtString::append(RtString const& other)
 {
     uint32_t n = other.length;
     if (n == 0)
@@ -236,7 +236,7 @@ char* RtString::to_lower()
     return data;
 }
 
-int32_t RtString::compare_text(const char* text) const
+int32_t RtString::compare_text(char const* text) const
 {
     return std::strcmp(data, text);
 }

@@ -24,18 +24,18 @@ public:
         , length(0)
     {
     }
-    explicit RtString(const char* text);
-    RtString(const RtString& source);
+    explicit RtString(char const* text);
+    RtString(RtString const& source);
     // A moved-from string is empty; moves never allocate.
     RtString(RtString&& other) noexcept;
-    RtString& operator=(const RtString& other);
+    RtString& operator=(RtString const& other);
     RtString& operator=(RtString&& other) noexcept;
     ~RtString();
 
     // Named constructors. from_int/from_float/from_double print with the
     // number-to-text rule of core/num_text.h.
-    static RtString from_text(const char* text) { return RtString(text); }
-    static RtString copy(const RtString& source) { return RtString(source); }
+    static RtString from_text(char const* text) { return RtString(text); }
+    static RtString copy(RtString const& source) { return RtString(source); }
     static RtString from_int(int32_t value);
     static RtString from_float(float value);
     static RtString from_double(double value);
@@ -55,14 +55,14 @@ public:
     RtString& update_length();
 
     // Replaces the text; text may point into this string's own buffer.
-    void assign_text(const char* text);
+    void assign_text(char const* text);
     // Replaces the text with a buffer of exactly strlen + 1 bytes; text must
     // not point into this string's own buffer.
-    void assign_text_exact(const char* text);
+    void assign_text_exact(char const* text);
     // Appends in place; text must not point into this string's own buffer.
-    RtString& append_text(const char* text);
+    RtString& append_text(char const* text);
     // Appends in place; appending a string to itself doubles it.
-    RtString& append(const RtString& other);
+    RtString& append(RtString const& other);
     RtString& append_int(int32_t value);
     RtString& append_float(float value);
     RtString& append_double(double value);
@@ -78,7 +78,7 @@ public:
     char* to_lower();
 
     // strcmp of data and text.
-    int32_t compare_text(const char* text) const;
+    int32_t compare_text(char const* text) const;
     // Text to number by the rules of core/num_text.h (C locale, int32 saturation).
     float to_float() const;
     int32_t to_int() const;

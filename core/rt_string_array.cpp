@@ -56,7 +56,7 @@ void RtStringArray::redim_keep(int32_t d1, int32_t d2, int32_t d3, int32_t d4)
     regrow(d1, d2, d3, d4, nullptr);
 }
 
-void RtStringArray::regrow(int32_t d1, int32_t d2, int32_t d3, int32_t d4, const RtString* last)
+void RtStringArray::regrow(int32_t d1, int32_t d2, int32_t d3, int32_t d4, RtString const* last)
 {
     if (d1 < 1) {
         clear_shape(*this);
@@ -104,7 +104,7 @@ bool RtStringArray::grows_in_place() const
     return ndims == 1 && dim3 == 0 && dim4 == 0 && storage_for(int64_t(dim1) + 1) <= capacity;
 }
 
-void RtStringArray::append(const RtString& text)
+void RtStringArray::append(RtString const& text)
 {
     if (!grows_in_place()) {
         regrow(dim1 + 1, 0, 0, 0, &text);

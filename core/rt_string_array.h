@@ -23,8 +23,8 @@ public:
     int32_t capacity = 0;     // a multiple of 64, above the element count
 
     RtStringArray() = default;
-    RtStringArray(const RtStringArray&) = delete;
-    RtStringArray& operator=(const RtStringArray&) = delete;
+    RtStringArray(RtStringArray const&) = delete;
+    RtStringArray& operator=(RtStringArray const&) = delete;
     ~RtStringArray();
 
     // DIM: new shape, every element empty; storage kept when large enough.
@@ -35,7 +35,7 @@ public:
     void redim_keep(int32_t d1, int32_t d2 = 0, int32_t d3 = 0, int32_t d4 = 0);
     // One more element holding a copy of text (which may be an element of this
     // array); only for arrays without a second dimension.
-    void append(const RtString& text);
+    void append(RtString const& text);
     // The same, taking over the text of a temporary.
     void append(RtString&& text);
 
@@ -45,5 +45,5 @@ private:
     bool grows_in_place() const;
     // redim_keep; `last`, when given, is copied into the new last element of
     // the first dimension before any old string moves.
-    void regrow(int32_t d1, int32_t d2, int32_t d3, int32_t d4, const RtString* last);
+    void regrow(int32_t d1, int32_t d2, int32_t d3, int32_t d4, RtString const* last);
 };

@@ -10,7 +10,7 @@
 namespace {
 
 // A string of the n bytes at text (NULs included), capacity by the usual rule.
-RtString string_of_bytes(const char* text, uint32_t n)
+RtString string_of_bytes(char const* text, uint32_t n)
 {
     RtString result;
     if (n == 0)
@@ -22,20 +22,20 @@ RtString string_of_bytes(const char* text, uint32_t n)
     return result;
 }
 
-int32_t find_text(const char* haystack, const char* needle, int32_t start)
+int32_t find_text(char const* haystack, char const* needle, int32_t start)
 {
     // A NUL among the first `start` bytes means start lies beyond the text.
     if (start < 0 || std::memchr(haystack, '\0', static_cast<size_t>(start)) != nullptr)
         return -1;
     if (needle[0] == '\0')
         return start;
-    const char* found = std::strstr(haystack + start, needle);
+    char const* found = std::strstr(haystack + start, needle);
     return found ? static_cast<int32_t>(found - haystack) : -1;
 }
 
 } // namespace
 
-RtString txt_mid(const RtString& source, int32_t start, int32_t count)
+RtString txt_mid(RtString const& source, int32_t start, int32_t count)
 {
     int64_t total = source.length;
     int64_t n = count < 0 ? total : count;
@@ -51,45 +51,45 @@ RtString txt_mid(const RtString& source, int32_t start, int32_t count)
     return result;
 }
 
-int32_t txt_find_tt(const char* haystack, const char* needle, int32_t start)
+int32_t txt_find_tt(char const* haystack, char const* needle, int32_t start)
 {
     return find_text(haystack, needle, start);
 }
 
-int32_t txt_find_ts(const char* haystack, const RtString& needle, int32_t start)
+int32_t txt_find_ts(char const* haystack, RtString const& needle, int32_t start)
 {
     return find_text(haystack, needle.data, start);
 }
 
-int32_t txt_find_st(const RtString& haystack, const char* needle, int32_t start)
+int32_t txt_find_st(RtString const& haystack, char const* needle, int32_t start)
 {
     return find_text(haystack.data, needle, start);
 }
 
-int32_t txt_find_ss(const RtString& haystack, const RtString& needle, int32_t start)
+int32_t txt_find_ss(RtString const& haystack, RtString const& needle, int32_t start)
 {
     return find_text(haystack.data, needle.data, start);
 }
 
-const char* txt_find_first_of(const char* text, const char* set)
+char const* txt_find_first_of(char const* text, char const* set)
 {
     return std::strpbrk(text, set);
 }
 
-const char* txt_find_first_not_of(const char* text, const char* set)
+char const* txt_find_first_not_of(char const* text, char const* set)
 {
-    const char* p = text + std::strspn(text, set);
+    char const* p = text + std::strspn(text, set);
     return *p ? p : nullptr;
 }
 
-int32_t txt_split(const RtString& source, RtStringArray& array, const RtString& delimiters)
+int32_t txt_split(RtString const& source, RtStringArray& array, RtString const& delimiters)
 {
     // The copy comes first: the array may hold the source itself.
     RtString text(source);
     array.stride2 = array.stride3 = array.stride4 = 0;
     array.dim1 = array.dim2 = array.dim3 = array.dim4 = 0;
     array.ndims = 0;
-    const char* p = text.data;
+    char const* p = text.data;
     for (;;) {
         p += std::strspn(p, delimiters.data);
         if (*p == '\0')
@@ -101,11 +101,11 @@ int32_t txt_split(const RtString& source, RtStringArray& array, const RtString& 
     return array.dim1;
 }
 
-RtString txt_replace_all(const RtString& source, const RtString& search, const RtString& replacement)
+RtString txt_replace_all(RtString const& source, RtString const& search, RtString const& replacement)
 {
     // The search sees the search text up to its first NUL, as every search
     // does; with nothing to look for the loop would never end.
-    const char* needle = search.data;
+    char const* needle = search.data;
     size_t s = std::strlen(needle);
     uint32_t r = replacement.length;
     if (s == 0)
@@ -122,7 +122,7 @@ RtString txt_replace_all(const RtString& source, const RtString& search, const R
     // Scanning resumes after each match, so replacements never overlap and
     // are never searched again; bytes after the source's first NUL are kept.
     uint64_t matches = 0;
-    for (const char* p = std::strstr(source.data, needle); p; p = std::strstr(p + s, needle))
+    for (char const* p = std::strstr(source.data, needle); p; p = std::strstr(p + s, needle))
         ++matches;
     if (matches == 0)
         return RtString(source);
@@ -134,8 +134,8 @@ RtString txt_replace_all(const RtString& source, const RtString& search, const R
         return result;
     result.reserve(static_cast<uint32_t>(total), false);
     char* out = result.data;
-    const char* from = source.data;
-    for (const char* p = std::strstr(from, needle); p; p = std::strstr(from, needle)) {
+    char const* from = source.data;
+    for (char const* p = std::strstr(from, needle); p; p = std::strstr(from, needle)) {
         std::memcpy(out, from, static_cast<size_t>(p - from));
         out += p - from;
         std::memcpy(out, replacement.data, r);
@@ -149,19 +149,19 @@ RtString txt_replace_all(const RtString& source, const RtString& search, const R
     return result;
 }
 
-RtString txt_replace_all_copy(const RtString& source, const RtString& search, const RtString& replacement)
+RtString txt_replace_all_copy(RtString const& source, RtString const& search, RtString const& replacement)
 {
     return txt_replace_all(source, search, replacement);
 }
 
-RtString txt_lower(const RtString& source)
+RtString txt_lower(RtString const& source)
 {
     RtString result(source);
     result.to_lower();
     return result;
 }
 
-RtString txt_upper(const RtString& source)
+RtString txt_upper(RtString const& source)
 {
     RtString result(source);
     result.to_upper();
@@ -178,7 +178,7 @@ RtString txt_chr(int32_t code)
     return result;
 }
 
-int32_t txt_first_char(const RtString& text)
+int32_t txt_first_char(RtString const& text)
 {
     return static_cast<unsigned char>(text.data[0]);
 }

@@ -8,19 +8,19 @@
 
 #include <cstdint>
 
-RtString txt_concat_ss(const RtString& a, const RtString& b);
-RtString txt_concat_ts(const char* a, const RtString& b);
-RtString txt_concat_is(int32_t a, const RtString& b);
-RtString txt_concat_fs(float a, const RtString& b);
-RtString txt_concat_ds(double a, const RtString& b);
-RtString txt_concat_st(const RtString& a, const char* b);
-RtString txt_concat_tt(const char* a, const char* b);
-RtString txt_concat_it(int32_t a, const char* b);
-RtString txt_concat_ft(float a, const char* b);
-RtString txt_concat_dt(double a, const char* b);
-RtString txt_concat_si(const RtString& a, int32_t b);
-RtString txt_concat_ti(const char* a, int32_t b);
-RtString txt_concat_sf(const RtString& a, float b);
-RtString txt_concat_tf(const char* a, float b);
-RtString txt_concat_sd(const RtString& a, double b);
-RtString txt_concat_td(const char* a, double b);
+RtString txt_concat_ss(RtString const& a, RtString const& b);
+RtString txt_concat_ts(char const* a, RtString const& b);
+RtString txt_concat_is(int32_t a, RtString const& b);
+RtString txt_concat_fs(float a, RtString const& b);
+RtString txt_concat_ds(double a, RtString const& b);
+RtString txt_concat_st(RtString const& a, char const* b);
+RtString txt_concat_tt(char const* a, char const* b);
+RtString txt_concat_it(int32_t a, char const* b);
+RtString txt_concat_ft(float a, char const* b);
+RtString txt_concat_dt(double a, char const* b);
+RtString txt_concat_si(RtString const& a, int32_t b);
+RtString txt_concat_ti(char const* a, int32_t b);
+RtString txt_concat_sf(RtString const& a, float b);
+RtString txt_concat_tf(char const* a, float b);
+RtString txt_concat_sd(RtString const& a, double b);
+RtString txt_concat_td(char const* a, double b);

@@ -20,16 +20,16 @@ bool matches_one(char p, char c)
 
 } // namespace
 
-int32_t txt_wildcard_match(const char* pattern, const char* name)
+int32_t txt_wildcard_match(char const* pattern, char const* name)
 {
     if (std::strcmp(pattern, "*.*") == 0)
         return 1;
     // Backtracking goes to the last star only: after it, the next segment
     // is tried one name position further on each time it fails.
-    const char* star = nullptr;
-    const char* resume = nullptr;
-    const char* p = pattern;
-    const char* n = name;
+    char const* star = nullptr;
+    char const* resume = nullptr;
+    char const* p = pattern;
+    char const* n = name;
     while (*n) {
         if (*p == '*') {
             while (*p == '*')
@@ -51,7 +51,7 @@ int32_t txt_wildcard_match(const char* pattern, const char* name)
     return *p ? 0 : 1;
 }
 
-float file_list_dir(const RtString& pattern, RtStringArray& out)
+float file_list_dir(RtString const& pattern, RtStringArray& out)
 {
     DIR* d = opendir(".");
     if (!d) {
@@ -71,14 +71,14 @@ float file_list_dir(const RtString& pattern, RtStringArray& out)
     int32_t total = int32_t(dirs.size() + files.size());
     out.dim(total);
     int32_t i = 0;
-    for (const std::string& name : dirs)
+    for (std::string const& name : dirs)
         out.element(i++).assign_text(name.c_str());
-    for (const std::string& name : files)
+    for (std::string const& name : files)
         out.element(i++).assign_text(name.c_str());
     return float(files.size()) + 65536.0f * float(dirs.size());
 }
 
-int32_t sys_is_directory(const char* path)
+int32_t sys_is_directory(char const* path)
 {
     struct stat st;
     return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;

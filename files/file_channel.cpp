@@ -34,7 +34,7 @@ int32_t saturate(int64_t v)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
 }
 
-void write_exact(int32_t channel, const void* data, size_t n)
+void write_exact(int32_t channel, void const* data, size_t n)
 {
     FileStream& s = channel_at(channel);
     if (!s.file || !file_stream_write(s, data, n))
@@ -51,7 +51,7 @@ void read_value(int32_t channel, uint8_t* out, int w)
         end_with(3);
 }
 
-uint32_t le32(const uint8_t* b)
+uint32_t le32(uint8_t const* b)
 {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
@@ -63,7 +63,7 @@ void read_line_into(int32_t channel, char* buf)
         end_with(3);
 }
 
-void write_text_line(int32_t channel, const char* text, size_t n)
+void write_text_line(int32_t channel, char const* text, size_t n)
 {
     write_exact(channel, text, n);
     write_exact(channel, "\r\n", 2);
@@ -71,11 +71,11 @@ void write_text_line(int32_t channel, const char* text, size_t n)
 
 } // namespace
 
-int32_t file_channel_open(int32_t channel, const RtString& name, int32_t mode)
+int32_t file_channel_open(int32_t channel, RtString const& name, int32_t mode)
 {
     FileStream& s = channel_at(channel);
     file_stream_close(s);
-    const char* text = name.data;
+    char const* text = name.data;
     if (mode >= 1) {
         char resolved[file_path_room];
         if (std::strlen(text) > size_t(file_max_name))
@@ -163,12 +163,12 @@ void file_write_float64(int32_t channel, float value)
     write_exact(channel, b, 8);
 }
 
-void file_write_bytes(int32_t channel, const RtString& text)
+void file_write_bytes(int32_t channel, RtString const& text)
 {
     write_exact(channel, text.data, text.length);
 }
 
-void file_write_line(int32_t channel, const RtString& text)
+void file_write_line(int32_t channel, RtString const& text)
 {
     write_text_line(channel, text.data, text.length);
 }
@@ -279,7 +279,7 @@ void file_read_line_float(int32_t channel, float& out)
     out = num_text_to_float(line);
 }
 
-int32_t file_get_size(const RtString& name)
+int32_t file_get_size(RtString const& name)
 {
     FileStream s;
     if (!file_stream_open_read(s, name.data))
@@ -289,7 +289,7 @@ int32_t file_get_size(const RtString& name)
     return size;
 }
 
-float file_exists(const RtString& name)
+float file_exists(RtString const& name)
 {
     FileStream s;
     int ok = file_stream_open_read(s, name.data);
@@ -297,7 +297,7 @@ float file_exists(const RtString& name)
     return ok ? 1.0f : 0.0f;
 }
 
-void file_copy(const RtString& source, const RtString& destination)
+void file_copy(RtString const& source, RtString const& destination)
 {
     FileStream from;
     if (!file_stream_open_read(from, source.data))

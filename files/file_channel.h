@@ -17,7 +17,7 @@ constexpr int32_t file_channel_count = 8;
 extern FileStream file_channels[file_channel_count];
 
 // mode >= 1 read (through the general pack), 0 write, < 0 append; 1 when open.
-int32_t file_channel_open(int32_t channel, const RtString& name, int32_t mode);
+int32_t file_channel_open(int32_t channel, RtString const& name, int32_t mode);
 void file_close(int32_t channel);
 void file_close_all();
 void file_close_all_at_exit();
@@ -31,8 +31,8 @@ void file_write_u8(int32_t channel, int32_t value);
 void file_write_u16(int32_t channel, int32_t value);
 void file_write_u32(int32_t channel, int32_t value);
 void file_write_float64(int32_t channel, float value);
-void file_write_bytes(int32_t channel, const RtString& text);
-void file_write_line(int32_t channel, const RtString& text);
+void file_write_bytes(int32_t channel, RtString const& text);
+void file_write_line(int32_t channel, RtString const& text);
 void file_write_line_float(int32_t channel, float& value);
 void file_write_line_int(int32_t channel, int32_t& value);
 
@@ -49,9 +49,9 @@ void file_read_line_int(int32_t channel, int32_t& out);
 void file_read_line_float(int32_t channel, float& out);
 
 // Size in bytes of a file or memory block; 0 when it does not open.
-int32_t file_get_size(const RtString& name);
+int32_t file_get_size(RtString const& name);
 // 1.0 when the name opens for reading (the pack is not consulted), else 0.0.
-float file_exists(const RtString& name);
+float file_exists(RtString const& name);
 // Copies in 4096-byte blocks; the destination is replaced only when the
 // whole copy succeeded.
-void file_copy(const RtString& source, const RtString& destination);
+void file_copy(RtString const& source, RtString const& destination);

@@ -52,7 +52,7 @@ void unref(Block* b)
 // Base-16 number as the name format writes it: leading blanks, then hex
 // digits, read from text[begin] up to text[end] at most. Fails on an
 // empty field or a value beyond 32 bits.
-bool parse_field(const char* text, size_t begin, size_t end, uint32_t* value)
+bool parse_field(char const* text, size_t begin, size_t end, uint32_t* value)
 {
     size_t i = begin;
     while (i < end && text[i] == ' ')
@@ -96,7 +96,7 @@ void file_mem_withdraw(uint32_t handle)
     unref(b);
 }
 
-uint32_t file_mem_acquire(const char* name, const uint8_t** data, int32_t* size)
+uint32_t file_mem_acquire(char const* name, uint8_t const** data, int32_t* size)
 {
     if (!name || std::strncmp(name, "mem://", 6) != 0)
         return 0;

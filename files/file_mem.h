@@ -20,7 +20,7 @@ void file_mem_withdraw(uint32_t handle);
 // Looks a memory name up. On success returns the handle with one more
 // reference taken, and data/size describe the block; 0 when the name is not
 // a well-formed memory name of a published block of exactly that length.
-uint32_t file_mem_acquire(const char* name, const uint8_t** data, int32_t* size);
+uint32_t file_mem_acquire(char const* name, uint8_t const** data, int32_t* size);
 
 // Drops a reference taken by file_mem_acquire.
 void file_mem_release(uint32_t handle);

@@ -36,7 +36,7 @@ std::string& private_temp_dir()
 // The private directory holds nothing but our extracts.
 void remove_private_temp_dir()
 {
-    const std::string& dir = private_temp_dir();
+    std::string const& dir = private_temp_dir();
     if (dir.empty())
         return;
     if (DIR* d = opendir(dir.c_str())) {
@@ -49,7 +49,7 @@ void remove_private_temp_dir()
     rmdir(dir.c_str());
 }
 
-std::string with_slash(const char* dir)
+std::string with_slash(char const* dir)
 {
     std::string s = dir;
     if (s.empty() || s.back() != '/')
@@ -60,9 +60,9 @@ std::string with_slash(const char* dir)
 // A pack entry's temporary file: the temp directory, "sbx", two letters
 // from the entry's offset and length, and the entry's name. Only a plain
 // file name can become part of a path.
-bool temp_extract_name(const PackEntryInfo& entry, char* out)
+bool temp_extract_name(PackEntryInfo const& entry, char* out)
 {
-    const char* name = entry.name;
+    char const* name = entry.name;
     if (int32_t(std::strlen(name)) != entry.name_length || std::strchr(name, '/')
         || std::strchr(name, '\\') || std::strstr(name, ".."))
         return false;
@@ -79,21 +79,21 @@ void empty(char* text)
 
 } // namespace
 
-void file_pack_set_temp_dir(const char* dir)
+void file_pack_set_temp_dir(char const* dir)
 {
     temp_dir_text() = dir && *dir ? with_slash(dir) : std::string();
 }
 
-const char* file_pack_temp_dir()
+char const* file_pack_temp_dir()
 {
     std::string& dir = temp_dir_text();
     if (!dir.empty())
         return dir.c_str();
-    if (const char* env = std::getenv("SORVEL_TEMP_DIR"); env && *env) {
+    if (char const* env = std::getenv("SORVEL_TEMP_DIR"); env && *env) {
         dir = with_slash(env);
         return dir.c_str();
     }
-    const char* base = std::getenv("TMPDIR");
+    char const* base = std::getenv("TMPDIR");
     std::string pattern = with_slash(base && *base ? base : "/tmp") + "sorvel-XXXXXX";
     if (mkdtemp(&pattern[0])) {
         private_temp_dir() = pattern;
@@ -135,7 +135,7 @@ void FilePack::reset()
     empty(temp_path);
 }
 
-int FilePack::resolve(const char* name_in, char* out, bool to_memory)
+int FilePack::resolve(char const* name_in, char* out, bool to_memory)
 {
     if (name_in && file_is_mem_name(name_in)) {
         if (out != name_in)
@@ -148,7 +148,7 @@ int FilePack::resolve(const char* name_in, char* out, bool to_memory)
         return 0;
     }
     // out may be the caller's copy of the name itself.
-    const std::string name = name_in;
+    std::string const name = name_in;
 
     if (FILE* f = file_fopen_case(name.c_str(), "rb")) {
         std::fclose(f);
@@ -267,7 +267,7 @@ int FilePack::resolve(const char* name_in, char* out, bool to_memory)
     return 1;
 }
 
-void file_set_pack_paths(const char* general_base, const char* music_base)
+void file_set_pack_paths(char const* general_base, char const* music_base)
 {
     if (file_general_pack) {
         file_general_pack->reset();
@@ -279,7 +279,7 @@ void file_set_pack_paths(const char* general_base, const char* music_base)
     }
 }
 
-void file_set_pack_paths(const RtString& general_base, const RtString& music_base)
+void file_set_pack_paths(RtString const& general_base, RtString const& music_base)
 {
     file_set_pack_paths(general_base.data, music_base.data);
 }

@@ -42,7 +42,7 @@ struct FilePack {
     // be served (out emptied or unchanged, see the failure table). Every
     // request but one for a memory name first drops the previous extract.
     // name and out may be the same buffer.
-    int resolve(const char* name, char* out, bool to_memory);
+    int resolve(char const* name, char* out, bool to_memory);
 
     // Enabled again, the extract dropped (its temporary file removed), the
     // entry list freed, both paths emptied.
@@ -59,13 +59,13 @@ extern FilePack* file_music_pack;
 extern FilePack* file_general_pack;
 
 // Resets both packs (those that exist) and sets their base paths.
-void file_set_pack_paths(const RtString& general_base, const RtString& music_base);
-void file_set_pack_paths(const char* general_base, const char* music_base);
+void file_set_pack_paths(RtString const& general_base, RtString const& music_base);
+void file_set_pack_paths(char const* general_base, char const* music_base);
 
 // Where temporary extracts go, with a trailing '/'. On the console this is
 // the SD card ("/mnt/sd/"). Until set, it is the SORVEL_TEMP_DIR environment
 // variable when that is set, else a private directory made on first use and
 // removed at exit. The text is copied; null or empty goes back to that
 // default.
-void file_pack_set_temp_dir(const char* dir);
-const char* file_pack_temp_dir();
+void file_pack_set_temp_dir(char const* dir);
+char const* file_pack_temp_dir();

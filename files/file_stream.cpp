@@ -29,7 +29,7 @@ struct FileStreamPendingWrite {
 
 namespace {
 
-bool name_fits(const char* name)
+bool name_fits(char const* name)
 {
     return name && strnlen(name, file_max_name + 1) <= size_t(file_max_name);
 }
@@ -39,12 +39,12 @@ bool name_fits(const char* name)
 // directory). An entry spelled exactly like the component is passed over when
 // skip_exact is set. Only the last component folds; '\' is an ordinary
 // character here.
-bool lookup_nocase(const char* name, char* out, bool skip_exact = false)
+bool lookup_nocase(char const* name, char* out, bool skip_exact = false)
 {
     if (!name_fits(name))
         return false;
-    const char* slash = std::strrchr(name, '/');
-    const char* component = slash ? slash + 1 : name;
+    char const* slash = std::strrchr(name, '/');
+    char const* component = slash ? slash + 1 : name;
     if (!*component)
         return false;
     std::string dir = slash ? std::string(name, size_t(slash - name)) : std::string(".");
@@ -70,22 +70,22 @@ bool lookup_nocase(const char* name, char* out, bool skip_exact = false)
     return found;
 }
 
-bool mode_writes(const char* mode)
+bool mode_writes(char const* mode)
 {
     return std::strchr(mode, 'w') || std::strchr(mode, 'a');
 }
 
-void print_open_failed(const char* name, const char* mode)
+void print_open_failed(char const* name, char const* mode)
 {
     std::printf("request: fopen(\"%s\", \"%s\") failed\n", name, mode);
 }
 
-void print_case_open_failed(const char* name, const char* mode, const char* tried)
+void print_case_open_failed(char const* name, char const* mode, char const* tried)
 {
     std::printf("request: fopen_case(\"%s\", \"%s\") opens \"%s\": %s\n", name, mode, tried, "failed");
 }
 
-void print_cant_write(const char* name)
+void print_cant_write(char const* name)
 {
     std::printf("can't write to file: %s\n", name);
 }
@@ -115,7 +115,7 @@ mode_t creation_mode()
 // The entry a whole-file write replaces: an existing entry in another case
 // wins over the exact name (which is then removed after the commit), as when
 // the exact name is removed before the case-folded open.
-std::string write_target(const char* name, std::string* remove_after)
+std::string write_target(char const* name, std::string* remove_after)
 {
     char folded[file_path_room];
     if (lookup_nocase(name, folded, true)) {
@@ -138,7 +138,7 @@ std::string write_target(const char* name, std::string* remove_after)
 // its file beside the target for good.
 constexpr int temp_names_per_target = 16;
 
-std::string temp_name(const std::string& dir, const std::string& component, int index)
+std::string temp_name(std::string const& dir, std::string const& component, int index)
 {
     // FNV-1a: a short name for any component, the same on every run.
     uint64_t hash = 14695981039346656037ull;
@@ -155,7 +155,7 @@ std::string temp_name(const std::string& dir, const std::string& component, int 
 // Opens and locks the temporary file at path: -1 when another writer holds
 // it or it is not a plain file of its own (a link, a directory, a file with
 // a second name), which is then left alone.
-int lock_temp(const std::string& path, mode_t mode)
+int lock_temp(std::string const& path, mode_t mode)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
@@ -179,7 +179,7 @@ int lock_temp(const std::string& path, mode_t mode)
 // FIXME: an empty target is not refused here: its temporary file is made
 // in the working directory and only the rename onto the empty name fails.
 // Every caller refuses an empty name first (HTTP does); this writer should.
-FILE* open_temp_beside(const std::string& target, mode_t mode, std::string* temp)
+FILE* open_temp_beside(std::string const& target, mode_t mode, std::string* temp)
 {
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -242,9 +242,9 @@ int read_line_block(FileStream& s, char* buf, int32_t max)
 {
     if (s.pos < 0 || s.pos >= s.size)
         return 0;
-    const uint8_t* begin = s.mem + s.pos;
+    uint8_t const* begin = s.mem + s.pos;
     size_t left = size_t(s.size - s.pos);
-    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(begin, '\n', left));
+    uint8_t const* lf = static_cast<uint8_t const*>(std::memchr(begin, '\n', left));
     size_t line = lf ? size_t(lf - begin) : left;
     size_t keep = line < size_t(max - 1) ? line : size_t(max - 1);
     std::memcpy(buf, begin, keep);
@@ -276,7 +276,7 @@ int read_line_file(FileStream& s, char* buf, int32_t max)
         size_t got = std::fread(chunk, 1, want, s.file);
         if (got > 0)
             any = true;
-        const char* lf = static_cast<const char*>(std::memchr(chunk, '\n', got));
+        char const* lf = static_cast<char const*>(std::memchr(chunk, '\n', got));
         size_t used = lf ? size_t(lf - chunk) : got;
         if (chunk != scratch)
             kept += used;
@@ -312,12 +312,12 @@ FileStream::~FileStream()
     file_stream_close(*this);
 }
 
-bool file_is_mem_name(const char* name)
+bool file_is_mem_name(char const* name)
 {
     return name && std::strncmp(name, "mem://", 6) == 0;
 }
 
-int file_find_nocase(const char* name, char* out)
+int file_find_nocase(char const* name, char* out)
 {
     if (!name_fits(name))
         return 0;
@@ -329,7 +329,7 @@ int file_find_nocase(const char* name, char* out)
     return lookup_nocase(name, out) ? 1 : 0;
 }
 
-FILE* file_fopen_case(const char* name, const char* mode)
+FILE* file_fopen_case(char const* name, char const* mode)
 {
     if (!name || !mode)
         return nullptr;
@@ -367,7 +367,7 @@ FILE* file_fopen_case(const char* name, const char* mode)
     return f;
 }
 
-int file_open_write_case(FileStream& stream, const char* name)
+int file_open_write_case(FileStream& stream, char const* name)
 {
     file_stream_close(stream);
     if (!name || file_is_mem_name(name))
@@ -406,13 +406,13 @@ int file_open_write_case(FileStream& stream, const char* name)
     return f ? 1 : 0;
 }
 
-int file_stream_open_read(FileStream& stream, const char* name)
+int file_stream_open_read(FileStream& stream, char const* name)
 {
     file_stream_close(stream);
     if (!name)
         return 0;
     if (file_is_mem_name(name)) {
-        const uint8_t* data = nullptr;
+        uint8_t const* data = nullptr;
         int32_t size = 0;
         uint32_t handle = file_mem_acquire(name, &data, &size);
         if (!handle) {
@@ -484,7 +484,7 @@ void file_stream_abort(FileStream& stream)
     forget(stream);
 }
 
-bool file_stream_write(FileStream& stream, const void* data, size_t n)
+bool file_stream_write(FileStream& stream, void const* data, size_t n)
 {
     if (!stream.file)
         return false;

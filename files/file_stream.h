@@ -23,7 +23,7 @@ struct FileStreamPendingWrite;
 // Not copyable: the stream owns its FILE and its reference.
 struct FileStream {
     FILE* file = nullptr;
-    const uint8_t* mem = nullptr;
+    uint8_t const* mem = nullptr;
     int32_t size = 0;
     int32_t pos = 0;
 
@@ -42,20 +42,20 @@ struct FileStream {
 
 // 1 and out (file_path_room bytes) = a path that opens for name; 0 when
 // nothing matches. Prints nothing.
-int file_find_nocase(const char* name, char* out);
+int file_find_nocase(char const* name, char* out);
 
 // fopen(name, mode), but the last path component may differ from the disk in
 // ASCII case. Writing and appending modes reuse an existing entry's name,
 // else create the exact name. Prints the request lines on failure.
-FILE* file_fopen_case(const char* name, const char* mode);
+FILE* file_fopen_case(char const* name, char const* mode);
 
 // Opens stream for writing ("wb"); 1 when open, else 0 (memory names give 0
 // and print nothing). The old file is replaced only when the stream closes
 // after writes that all succeeded.
-int file_open_write_case(FileStream& stream, const char* name);
+int file_open_write_case(FileStream& stream, char const* name);
 
 // Opens stream for reading on a file or a memory name; 1 when open, else 0.
-int file_stream_open_read(FileStream& stream, const char* name);
+int file_stream_open_read(FileStream& stream, char const* name);
 
 // One line (without its line feed and a CR before it) into buf, NUL-
 // terminated; 1, or 0 at the end of the data. A line holds at most max-1
@@ -80,7 +80,7 @@ int file_stream_finish_write(FileStream& stream);
 // Writes n bytes to a stream opened for writing; false on a short write, on
 // a stream without a file, and from then on for the stream's pending file
 // (which is then discarded at close instead of replacing the target).
-bool file_stream_write(FileStream& stream, const void* data, size_t n);
+bool file_stream_write(FileStream& stream, void const* data, size_t n);
 
 // Closes a stream opened for writing without replacing the target: the
 // temporary file is removed and the old file stays as it was.
@@ -93,4 +93,4 @@ void file_stream_abort(FileStream& stream);
 constexpr int file_mem_name_length = 23;
 
 // 1 when name begins with "mem://" (case matters).
-bool file_is_mem_name(const char* name);
+bool file_is_mem_name(char const* name);

@@ -24,7 +24,7 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-int32_t find_section(const IniFile& ini, const char* name)
+int32_t find_section(IniFile const& ini, char const* name)
 {
     for (int32_t i = 0; i < ini.sections.count; ++i)
         if (ascii_equal_nocase(ini.sections[i].name.data, name))
@@ -32,7 +32,7 @@ int32_t find_section(const IniFile& ini, const char* name)
     return -1;
 }
 
-int32_t find_entry(const IniSection& section, const char* key)
+int32_t find_entry(IniSection const& section, char const* key)
 {
     for (int32_t i = 0; i < section.entries.count; ++i)
         if (ascii_equal_nocase(section.entries[i].key.data, key))
@@ -152,7 +152,7 @@ void IniReader::take_line(char* line)
     entries.push_back(std::move(entry));
 }
 
-bool write_text(FileStream& out, const char* text)
+bool write_text(FileStream& out, char const* text)
 {
     return file_stream_write(out, text, std::strlen(text));
 }
@@ -199,7 +199,7 @@ void keep_unsaved(IniFile& ini)
 
 } // namespace
 
-void IniEntry::assign(const IniEntry& source)
+void IniEntry::assign(IniEntry const& source)
 {
     if (&source == this)
         return;
@@ -222,7 +222,7 @@ IniSection& IniSection::operator=(IniSection&& source) noexcept
     return *this;
 }
 
-void IniSection::assign(const IniSection& source)
+void IniSection::assign(IniSection const& source)
 {
     if (&source == this)
         return;
@@ -230,7 +230,7 @@ void IniSection::assign(const IniSection& source)
     entries.assign(source.entries);
 }
 
-void IniFile::load(const RtString& name)
+void IniFile::load(RtString const& name)
 {
     dirty = 0;
     path.clear();
@@ -258,7 +258,7 @@ void IniFile::load(const RtString& name)
         while (file_stream_read_line(in, line, file_path_room))
             reader.take_line(line);
         reader.finish(sections);
-    } catch (const std::bad_alloc&) {
+    } catch (std::bad_alloc const&) {
         // Nothing of a file that does not fit is kept, and without a path
         // no save can replace the whole file with what is put later.
         sections.clear();
@@ -276,10 +276,10 @@ bool IniFile::save()
         return false;
     bool ok = true;
     for (int32_t i = 0; ok && i < sections.count; ++i) {
-        const IniSection& s = sections[i];
+        IniSection const& s = sections[i];
         ok = write_text(out, "[") && write_text(out, s.name.data) && write_text(out, "]\r\n");
         for (int32_t j = 0; ok && j < s.entries.count; ++j) {
-            const IniEntry& e = s.entries[j];
+            IniEntry const& e = s.entries[j];
             ok = write_text(out, e.key.data) && write_text(out, "=") && write_text(out, e.value.data)
                 && write_text(out, "\r\n");
         }
@@ -292,7 +292,7 @@ bool IniFile::save()
     return file_stream_finish_write(out) != 0;
 }
 
-void IniFile::put(const RtString& section, const RtString& key, const RtString& value)
+void IniFile::put(RtString const& section, RtString const& key, RtString const& value)
 {
     int32_t s = find_section(*this, section.data);
     if (s < 0) {
@@ -317,7 +317,7 @@ void IniFile::put(const RtString& section, const RtString& key, const RtString& 
     target.entries.append(entry);
 }
 
-const RtString* IniFile::find(const char* section, const char* key) const
+RtString const* IniFile::find(char const* section, char const* key) const
 {
     int32_t s = find_section(*this, section);
     if (s < 0)
@@ -326,7 +326,7 @@ const RtString* IniFile::find(const char* section, const char* key) const
     return e < 0 ? nullptr : &sections[s].entries[e].value;
 }
 
-void file_ini_open(const RtString& name)
+void file_ini_open(RtString const& name)
 {
     retry_unsaved();
     if (file_ini.dirty) {
@@ -337,13 +337,13 @@ void file_ini_open(const RtString& name)
     file_ini.load(name);
 }
 
-RtString file_ini_get(const RtString& section, const RtString& key)
+RtString file_ini_get(RtString const& section, RtString const& key)
 {
-    const RtString* value = file_ini.find(section.data, key.data);
+    RtString const* value = file_ini.find(section.data, key.data);
     return value ? RtString(*value) : RtString("NO_DATA");
 }
 
-void file_ini_put(const RtString& section, const RtString& key, const RtString& value)
+void file_ini_put(RtString const& section, RtString const& key, RtString const& value)
 {
     if (key.length > 0) {
         file_ini.put(section, key, value);

@@ -14,8 +14,8 @@ struct IniEntry {
     RtString value;
 
     IniEntry() = default;
-    IniEntry(const IniEntry& source) { assign(source); }
-    IniEntry& operator=(const IniEntry& source)
+    IniEntry(IniEntry const& source) { assign(source); }
+    IniEntry& operator=(IniEntry const& source)
     {
         assign(source);
         return *this;
@@ -23,7 +23,7 @@ struct IniEntry {
     IniEntry(IniEntry&&) noexcept = default;
     IniEntry& operator=(IniEntry&&) noexcept = default;
 
-    void assign(const IniEntry& source);
+    void assign(IniEntry const& source);
 };
 
 struct IniSection {
@@ -32,8 +32,8 @@ struct IniSection {
     DynArray<IniEntry> entries;
 
     IniSection() = default;
-    IniSection(const IniSection& source) { assign(source); }
-    IniSection& operator=(const IniSection& source)
+    IniSection(IniSection const& source) { assign(source); }
+    IniSection& operator=(IniSection const& source)
     {
         assign(source);
         return *this;
@@ -43,7 +43,7 @@ struct IniSection {
     IniSection& operator=(IniSection&& source) noexcept;
 
     // The name, then the entries with DynArray::assign.
-    void assign(const IniSection& source);
+    void assign(IniSection const& source);
 };
 
 struct IniFile {
@@ -54,34 +54,34 @@ struct IniFile {
     uint8_t dirty = 0;
 
     IniFile() = default;
-    IniFile(const IniFile&) = delete;
-    IniFile& operator=(const IniFile&) = delete;
+    IniFile(IniFile const&) = delete;
+    IniFile& operator=(IniFile const&) = delete;
 
     // Loads name (resolved through the general pack); a file that cannot be
     // opened leaves no sections. A file that does not fit in memory leaves
     // no sections and no path (so no save overwrites it) and prints "Out of
     // memory". Takes time in proportion to the file. Never sets dirty.
-    void load(const RtString& name);
+    void load(RtString const& name);
     // Writes the sections back to path when dirty and path is a file name.
     // True when nothing needed writing or the file was written; on false the
     // old file is as it was.
     bool save();
     // Sets key in section (both created when missing); an empty value
     // removes an existing key (the section's last entry takes its place).
-    void put(const RtString& section, const RtString& key, const RtString& value);
+    void put(RtString const& section, RtString const& key, RtString const& value);
     // The first matching section and in it the first matching key; null
     // when either is missing.
-    const RtString* find(const char* section, const char* key) const;
+    RtString const* find(char const* section, char const* key) const;
 };
 
 // The runtime's IniFile; start-up registers file_ini_close_at_exit.
 extern IniFile file_ini;
 
-void file_ini_open(const RtString& name);
+void file_ini_open(RtString const& name);
 // A copy of the value, or "NO_DATA".
-RtString file_ini_get(const RtString& section, const RtString& key);
+RtString file_ini_get(RtString const& section, RtString const& key);
 // An empty key removes the first section of that name.
-void file_ini_put(const RtString& section, const RtString& key, const RtString& value);
+void file_ini_put(RtString const& section, RtString const& key, RtString const& value);
 void file_ini_close_at_exit();
 
 // Changes whose save failed and that wait for the next attempt (at the next

@@ -27,7 +27,7 @@ void write_back(LineFile& cache)
         return;
     bool ok = true;
     for (int32_t i = 0; ok && i <= cache.last_line; ++i) {
-        const char* line = cache.lines[i];
+        char const* line = cache.lines[i];
         ok = file_stream_write(out, line, std::strlen(line)) && file_stream_write(out, "\r\n", 2);
     }
     if (ok)
@@ -38,7 +38,7 @@ void write_back(LineFile& cache)
 
 } // namespace
 
-float file_linefile_select(LineFile& cache, const char* name)
+float file_linefile_select(LineFile& cache, char const* name)
 {
     if (name && std::strcmp(name, cache.name) == 0)
         return 0.0f;
@@ -72,7 +72,7 @@ float file_linefile_select(LineFile& cache, const char* name)
     return 0.0f;
 }
 
-float file_linefile_get(const char* name, uint32_t n, RtString& out)
+float file_linefile_get(char const* name, uint32_t n, RtString& out)
 {
     if (n >= uint32_t(linefile_max_lines)) {
         out.assign_text("NO_DATA");
@@ -90,26 +90,26 @@ float file_linefile_get(const char* name, uint32_t n, RtString& out)
     return 0.0f;
 }
 
-float file_linefile_get_f(const RtString& name, float n, RtString& out)
+float file_linefile_get_f(RtString const& name, float n, RtString& out)
 {
     return file_linefile_get(name.data, line_number(n), out);
 }
 
-void file_linefile_get_int(const RtString& name, float n, int32_t& out)
+void file_linefile_get_int(RtString const& name, float n, int32_t& out)
 {
     RtString text;
     file_linefile_get(name.data, line_number(n), text);
     out = num_text_to_int(text.data);
 }
 
-void file_linefile_get_float(const RtString& name, float n, float& out)
+void file_linefile_get_float(RtString const& name, float n, float& out)
 {
     RtString text;
     file_linefile_get(name.data, line_number(n), text);
     out = num_text_to_float(text.data);
 }
 
-float file_linefile_put_text(const char* name, uint32_t n, const RtString& text)
+float file_linefile_put_text(char const* name, uint32_t n, RtString const& text)
 {
     if (n >= uint32_t(linefile_max_lines))
         return app_set_end_code(7);
@@ -124,12 +124,12 @@ float file_linefile_put_text(const char* name, uint32_t n, const RtString& text)
     return 0.0f;
 }
 
-float file_linefile_put_text_f(const RtString& name, float n, const RtString& text)
+float file_linefile_put_text_f(RtString const& name, float n, RtString const& text)
 {
     return file_linefile_put_text(name.data, line_number(n), text);
 }
 
-void file_linefile_put_number(const RtString& name, float n, float value)
+void file_linefile_put_number(RtString const& name, float n, float value)
 {
     RtString text = RtString::from_float(value);
     file_linefile_put_text(name.data, line_number(n), text);

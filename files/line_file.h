@@ -28,13 +28,13 @@ extern LineFile file_line_file;
 
 // Writes a changed cached file back, clears the cache, then (with a name)
 // loads that file. The same name (byte for byte) keeps the cache. Code 0 or 3.
-float file_linefile_select(LineFile& cache, const char* name);
+float file_linefile_select(LineFile& cache, char const* name);
 
-float file_linefile_get(const char* name, uint32_t n, RtString& out);
-float file_linefile_get_f(const RtString& name, float n, RtString& out);
-void file_linefile_get_int(const RtString& name, float n, int32_t& out);
-void file_linefile_get_float(const RtString& name, float n, float& out);
-float file_linefile_put_text(const char* name, uint32_t n, const RtString& text);
-float file_linefile_put_text_f(const RtString& name, float n, const RtString& text);
-void file_linefile_put_number(const RtString& name, float n, float value);
+float file_linefile_get(char const* name, uint32_t n, RtString& out);
+float file_linefile_get_f(RtString const& name, float n, RtString& out);
+void file_linefile_get_int(RtString const& name, float n, int32_t& out);
+void file_linefile_get_float(RtString const& name, float n, float& out);
+float file_linefile_put_text(char const* name, uint32_t n, RtString const& text);
+float file_linefile_put_text_f(RtString const& name, float n, RtString const& text);
+void file_linefile_put_number(RtString const& name, float n, float value);
 void file_linefile_flush_at_exit();

@@ -30,7 +30,7 @@ bool lzo_ready()
     return ok;
 }
 
-uint32_t read_u32_le(const uint8_t* p)
+uint32_t read_u32_le(uint8_t const* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -43,7 +43,7 @@ void write_u32_le(uint8_t* p, uint32_t v)
     p[3] = uint8_t(v >> 24);
 }
 
-int32_t unpack_lzo(PackCodec& codec, const uint8_t* input, int32_t input_length)
+int32_t unpack_lzo(PackCodec& codec, uint8_t const* input, int32_t input_length)
 {
     if (input_length < 4 || !lzo_ready())
         return 0;
@@ -64,7 +64,7 @@ int32_t unpack_lzo(PackCodec& codec, const uint8_t* input, int32_t input_length)
     return codec.length;
 }
 
-int32_t unpack_lzss(PackCodec& codec, const uint8_t* input, int32_t input_length)
+int32_t unpack_lzss(PackCodec& codec, uint8_t const* input, int32_t input_length)
 {
     int32_t i = 0;
     // The stream may end without its end pair: then the bytes produced so
@@ -95,7 +95,7 @@ int32_t unpack_lzss(PackCodec& codec, const uint8_t* input, int32_t input_length
     return codec.length;
 }
 
-int32_t pack_lzo(PackCodec& codec, const uint8_t* input, int32_t input_length)
+int32_t pack_lzo(PackCodec& codec, uint8_t const* input, int32_t input_length)
 {
     if (!lzo_ready())
         return 0;
@@ -166,7 +166,7 @@ struct GroupWriter {
     }
 };
 
-int32_t pack_lzss(PackCodec& codec, const uint8_t* input, int32_t n)
+int32_t pack_lzss(PackCodec& codec, uint8_t const* input, int32_t n)
 {
     // The byte after the last one counts as 0 for its bucket.
     auto at = [&](int32_t p) -> uint8_t { return p < n ? input[p] : 0; };
@@ -201,7 +201,7 @@ int32_t pack_lzss(PackCodec& codec, const uint8_t* input, int32_t n)
             }
             return best == max_match;
         };
-        const int32_t* bucket = bucket_of(p);
+        int32_t const* bucket = bucket_of(p);
         bool done = false;
         int slot = 0;
         for (; slot < bucket_slots; ++slot) {
@@ -298,7 +298,7 @@ int64_t file_pack_max_unpacked(int64_t packed_length)
     return (packed_length - 4) * 256 + 64;
 }
 
-int32_t file_unpack_buffer(PackCodec& codec, const uint8_t* input, int32_t input_length)
+int32_t file_unpack_buffer(PackCodec& codec, uint8_t const* input, int32_t input_length)
 {
     file_pack_free_output(codec);
     if (!input || input_length <= 0)
@@ -307,7 +307,7 @@ int32_t file_unpack_buffer(PackCodec& codec, const uint8_t* input, int32_t input
                            : unpack_lzss(codec, input, input_length);
 }
 
-int32_t file_pack_buffer(PackCodec& codec, const uint8_t* input, int32_t input_length)
+int32_t file_pack_buffer(PackCodec& codec, uint8_t const* input, int32_t input_length)
 {
     file_pack_free_output(codec);
     if (input_length < 0 || (!input && input_length > 0))

@@ -45,11 +45,11 @@ void file_pack_dict_update(int32_t* hash_table, uint8_t b0, uint8_t b1, int32_t 
 // in output. Never reads past input + input_length. In mode 1 the stored
 // length is refused (result 0, nothing allocated) when it exceeds what
 // input_length bytes of LZO1X can possibly produce.
-int32_t file_unpack_buffer(PackCodec& codec, const uint8_t* input, int32_t input_length);
+int32_t file_unpack_buffer(PackCodec& codec, uint8_t const* input, int32_t input_length);
 
 // The packed length; the packed bytes are in output. 0 for a negative length
 // or when memory runs out.
-int32_t file_pack_buffer(PackCodec& codec, const uint8_t* input, int32_t input_length);
+int32_t file_pack_buffer(PackCodec& codec, uint8_t const* input, int32_t input_length);
 
 // The most bytes that packed_length bytes of mode-1 data (header included)
 // may claim to unpack to; larger stored lengths are damage.

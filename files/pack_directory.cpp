@@ -8,7 +8,7 @@
 
 namespace {
 
-int32_t read_i32_le(const uint8_t* p)
+int32_t read_i32_le(uint8_t const* p)
 {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
@@ -37,27 +37,27 @@ bool PackSource::read(int64_t offset, void* out, size_t n) const
     return true;
 }
 
-const char* pack_base_name(const char* name)
+char const* pack_base_name(char const* name)
 {
-    const char* base = name;
-    for (const char* p = name; *p; ++p)
+    char const* base = name;
+    for (char const* p = name; *p; ++p)
         if (*p == '/' || *p == '\\')
             base = p + 1;
     return base;
 }
 
-PackLookup pack_find_entry(const PackSource& source, const char* base_name, PackEntryInfo* entry)
+PackLookup pack_find_entry(PackSource const& source, char const* base_name, PackEntryInfo* entry)
 {
-    const int64_t s = source.size;
+    int64_t const s = source.size;
     uint8_t trailer[7];
     if (s < 7 || !source.read(s - 7, trailer, 7))
         return PackLookup::missing;
     if (std::memcmp(trailer, "sbX", 3) != 0)
         return PackLookup::no_trailer;
-    const int32_t d = read_i32_le(trailer + 3);
-    const bool from_end = d < 0;
+    int32_t const d = read_i32_le(trailer + 3);
+    bool const from_end = d < 0;
     int64_t at = from_end ? s + d : d;
-    const size_t base_length = std::strlen(base_name);
+    size_t const base_length = std::strlen(base_name);
 
     // Each entry takes at least one byte, so the walk ends within S steps.
     for (;;) {
@@ -73,9 +73,9 @@ PackLookup pack_find_entry(const PackSource& source, const char* base_name, Pack
         at += 1 + length + 8;
         if (!ascii_equal_nocase(name, length, base_name, base_length))
             continue;
-        const int32_t o = read_i32_le(numbers);
-        const int32_t p = read_i32_le(numbers + 4);
-        const int64_t start = from_end ? s + o : o;
+        int32_t const o = read_i32_le(numbers);
+        int32_t const p = read_i32_le(numbers + 4);
+        int64_t const start = from_end ? s + o : o;
         if (p < 0 || start < 0 || start > s || p > s - start)
             return PackLookup::missing;
         std::memcpy(entry->name, name, length);

@@ -12,7 +12,7 @@
 // Random access to the bytes of a base: a FILE or a block.
 struct PackSource {
     FILE* file = nullptr;
-    const uint8_t* mem = nullptr;
+    uint8_t const* mem = nullptr;
     int64_t size = 0;
     // Where the FILE stands: sequential reads skip the seek, which would
     // throw away the stdio buffer and cost a system call per field.
@@ -39,7 +39,7 @@ struct PackEntryInfo {
 };
 
 // The first entry whose name equals base_name in ASCII case.
-PackLookup pack_find_entry(const PackSource& source, const char* base_name, PackEntryInfo* entry);
+PackLookup pack_find_entry(PackSource const& source, char const* base_name, PackEntryInfo* entry);
 
 // The part of a request name the pack matches: after its last '/' or '\'.
-const char* pack_base_name(const char* name);
+char const* pack_base_name(char const* name);

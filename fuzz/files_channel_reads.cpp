@@ -11,7 +11,7 @@
 
 namespace {
 
-int32_t take32(const uint8_t*& p, const uint8_t* end)
+int32_t take32(uint8_t const*& p, uint8_t const* end)
 {
     uint32_t v = 0;
     for (int i = 0; i < 4 && p < end; ++i)
@@ -21,7 +21,7 @@ int32_t take32(const uint8_t*& p, const uint8_t* end)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size < 2)
         return 0;
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     file_mem_withdraw(handle);
 
-    const uint8_t* p = data + 2 + length;
-    const uint8_t* end = data + size;
+    uint8_t const* p = data + 2 + length;
+    uint8_t const* end = data + size;
     while (p < end) {
         uint8_t op = *p++;
         FileStream& s = file_channels[3];

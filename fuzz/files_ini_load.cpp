@@ -7,7 +7,7 @@
 #include "files/file_mem.h"
 #include "files/ini_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size > (1 << 20))
         return 0;
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         IniFile ini;
         ini.load(RtString(name));
         for (int32_t i = 0; i < ini.sections.count && i < 8; ++i) {
-            const IniSection& s = ini.sections[i];
+            IniSection const& s = ini.sections[i];
             // The first section is the first of its name: all its keys are found.
             for (int32_t j = 0; j < s.entries.count && j < 8; ++j)
                 if (!ini.find(s.name.data, s.entries[j].key.data) && i == 0)

@@ -10,12 +10,12 @@
 #include "files/file_mem.h"
 #include "files/file_stream.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size < 1 || size > (1 << 16))
         return 0;
     int32_t max = data[0] ? data[0] * 5 : 1024;
-    const uint8_t* body = data + 1;
+    uint8_t const* body = data + 1;
     size_t n = size - 1;
 
     uint8_t* copy = new uint8_t[n + 1];

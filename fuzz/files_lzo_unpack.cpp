@@ -6,7 +6,7 @@
 
 #include "files/pack_codec.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     static auto codec = std::make_unique<PackCodec>();
     codec->mode = 1;

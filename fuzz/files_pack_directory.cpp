@@ -9,14 +9,14 @@
 #include "files/pack_codec.h"
 #include "files/pack_directory.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size < 1)
         return 0;
     size_t n = data[0];
     if (size < 1 + n)
         return 0;
-    std::string name(reinterpret_cast<const char*>(data + 1), n);
+    std::string name(reinterpret_cast<char const*>(data + 1), n);
     name = name.c_str();
     PackSource source;
     source.mem = data + 1 + n;

@@ -21,7 +21,7 @@ namespace {
 
 class Input {
 public:
-    Input(const uint8_t* data, size_t size)
+    Input(uint8_t const* data, size_t size)
         : m_data(data)
         , m_size(size)
     {
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    const uint8_t* m_data;
+    uint8_t const* m_data;
     size_t m_size;
     size_t m_pos = 0;
 };
@@ -88,7 +88,7 @@ constexpr int16_t canary_depth = 0x5AA5;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     Input in(data, size);
     int32_t const width = 1 + in.byte() % 96;

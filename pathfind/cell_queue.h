@@ -49,8 +49,8 @@ class NodeFactory;
 class CellQueue {
 public:
     CellQueue() = default;
-    CellQueue(const CellQueue&) = delete;
-    CellQueue& operator=(const CellQueue&) = delete;
+    CellQueue(CellQueue const&) = delete;
+    CellQueue& operator=(CellQueue const&) = delete;
     ~CellQueue();
 
     // Node mode for a width x height grid (width * height fitting an int32)

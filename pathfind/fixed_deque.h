@@ -23,8 +23,8 @@ public:
     uint8_t empty = 1;   // tells full from empty when head == tail
 
     FixedDeque() = default;
-    FixedDeque(const FixedDeque&) = delete;
-    FixedDeque& operator=(const FixedDeque&) = delete;
+    FixedDeque(FixedDeque const&) = delete;
+    FixedDeque& operator=(FixedDeque const&) = delete;
     virtual ~FixedDeque() { free_arrays(); }
 
     // Replaces both arrays with n elements each and leaves the deque empty.
@@ -93,7 +93,7 @@ public:
 
     // Inserts v so that it becomes position p: 1. Full, or p > size(): 0, and
     // nothing changes.
-    int insert_at(uint32_t p, const T& v)
+    int insert_at(uint32_t p, T const& v)
     {
         uint32_t n = size();
         // Checked first: a position past the size could otherwise wrap round

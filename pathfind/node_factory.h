@@ -18,8 +18,8 @@ public:
     uint32_t used = 0;       // nodes handed out; the next one is nodes[used]
 
     NodeFactory() = default;
-    NodeFactory(const NodeFactory&) = delete;
-    NodeFactory& operator=(const NodeFactory&) = delete;
+    NodeFactory(NodeFactory const&) = delete;
+    NodeFactory& operator=(NodeFactory const&) = delete;
     virtual ~NodeFactory();
 
     // n == 0: returns 0 and keeps the pool. Otherwise replaces the whole pool

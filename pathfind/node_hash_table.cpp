@@ -13,12 +13,12 @@ NodeHashTable::NodeHashTable()
 {
 }
 
-NodeHashTable::NodeHashTable(const NodeHashTable& other)
+NodeHashTable::NodeHashTable(NodeHashTable const& other)
 {
     copy_from(other);
 }
 
-NodeHashTable& NodeHashTable::operator=(const NodeHashTable& other)
+NodeHashTable& NodeHashTable::operator=(NodeHashTable const& other)
 {
     if (this != &other) {
         delete[] buckets;
@@ -33,7 +33,7 @@ NodeHashTable::~NodeHashTable()
     delete[] buckets;
 }
 
-void NodeHashTable::copy_from(const NodeHashTable& other)
+void NodeHashTable::copy_from(NodeHashTable const& other)
 {
     bits = other.bits;
     buckets = nullptr;

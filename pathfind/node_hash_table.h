@@ -50,11 +50,11 @@ public:
 
     NodeHashTable();
     // A copy shares the other table's chains and nodes.
-    NodeHashTable(const NodeHashTable& other);
-    NodeHashTable& operator=(const NodeHashTable& other);
+    NodeHashTable(NodeHashTable const& other);
+    NodeHashTable& operator=(NodeHashTable const& other);
     virtual ~NodeHashTable();
 
-    void copy_from(const NodeHashTable& other);
+    void copy_from(NodeHashTable const& other);
     // bits := min(n, 24), made even; drops every chain (nodes are forgotten,
     // not released). Returns the new bits.
     uint32_t resize(uint32_t n);

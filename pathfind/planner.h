@@ -30,14 +30,14 @@ struct PlanRequest {
     float weight;            // heuristic weight, clamped to [0, 1] by init()
     int32_t width;           // cells per row
     int32_t height;          // rows
-    const double* cells;     // width * height raw costs, row after row; read by init() only
+    double const* cells;     // width * height raw costs, row after row; read by init() only
 };
 
 class Planner {
 public:
     Planner() = default;
-    Planner(const Planner&) = delete;
-    Planner& operator=(const Planner&) = delete;
+    Planner(Planner const&) = delete;
+    Planner& operator=(Planner const&) = delete;
     virtual ~Planner();
 
     // Validates the request, builds the cost grid and sizes everything a
@@ -45,7 +45,7 @@ public:
     // goal, a grid larger than int32 arithmetic allows, a grid without a
     // passable cell, or memory that cannot be had; the caller must then not
     // start a search.
-    int init(const PlanRequest& request);
+    int init(PlanRequest const& request);
     // How long a float32 grid handed to init() stays as it was.
     enum class GridUse {
         init_only,    // read by init() alone
@@ -55,7 +55,7 @@ public:
     };
     // init() reading the raw costs from a float32 grid (same layout) in place of
     // request.cells; the result is what widening them to float64 would give.
-    int init(const PlanRequest& request, const float* cells, GridUse grid_use = GridUse::init_only);
+    int init(PlanRequest const& request, float const* cells, GridUse grid_use = GridUse::init_only);
 
     virtual void start();
     virtual int search() = 0;

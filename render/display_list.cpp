@@ -241,7 +241,7 @@ void swr_release_lists(int32_t first, int32_t count)
     }
 }
 
-int32_t swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
+int32_t swr_draw_vertex_array(int32_t mode, int32_t count, float const* data, int32_t has_z, int32_t has_normals,
                               int32_t has_uv, int32_t has_colour, int32_t colour_present)
 {
     DisplayList& batch = immediate_batch();
@@ -289,7 +289,7 @@ int32_t swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, in
     return 1;
 }
 
-void swr_draw_list(const DisplayList* list)
+void swr_draw_list(DisplayList const* list)
 {
     if (list->indices.count == 0)
         return;

@@ -27,21 +27,21 @@ void GeometryStage::set_depth_range(int32_t a, int32_t b)
     depth_half_range = low32((int64_t {b} - a) / 2);
 }
 
-void GeometryStage::draw_triangles(int32_t count, const int32_t* idx)
+void GeometryStage::draw_triangles(int32_t count, int32_t const* idx)
 {
     kind = 0;
     if (draw_fn)
         (this->*draw_fn)(count, idx);
 }
 
-void GeometryStage::draw_lines(int32_t count, const int32_t* idx)
+void GeometryStage::draw_lines(int32_t count, int32_t const* idx)
 {
     kind = 1;
     if (draw_fn)
         (this->*draw_fn)(count, idx);
 }
 
-void GeometryStage::draw_points(int32_t count, const int32_t* idx)
+void GeometryStage::draw_points(int32_t count, int32_t const* idx)
 {
     kind = 2;
     if (draw_fn)
@@ -165,13 +165,13 @@ template<typename F, MatrixShape Shape>
 }  // namespace
 
 template<typename F>
-void GeometryStage::transform_template(const void* const* source, ClipVertex* out) const
+void GeometryStage::transform_template(void const* const* source, ClipVertex* out) const
 {
-    transform_vertex<F, MatrixShape::general>(*static_cast<const BatchVertex*>(source[0]), out);
+    transform_vertex<F, MatrixShape::general>(*static_cast<BatchVertex const*>(source[0]), out);
 }
 
 template<typename F>
-void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
+void GeometryStage::draw_indexed_template(int32_t count, int32_t const* idx)
 {
     // Direct-mapped by the low four bits of the vertex number.
     struct CacheEntry {
@@ -184,15 +184,15 @@ void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
             e.index = -1;
     };
     begin_batch();
-    auto const* base = static_cast<const unsigned char*>(streams[0].base);
+    auto const* base = static_cast<unsigned char const*>(streams[0].base);
     std::ptrdiff_t const stride = streams[0].stride;
     // A lone triangle, as swr_draw_list hands them over: three slots and one
     // flush. The cache could only spare a second transform of a repeated
     // vertex, into a slot holding the same values.
     if (count == 3 && kind == 0 && vertex_count == 0 && index_count == 0) {
-        auto const& p0 = *reinterpret_cast<const BatchVertex*>(base + idx[0] * stride);
-        auto const& p1 = *reinterpret_cast<const BatchVertex*>(base + idx[1] * stride);
-        auto const& p2 = *reinterpret_cast<const BatchVertex*>(base + idx[2] * stride);
+        auto const& p0 = *reinterpret_cast<BatchVertex const*>(base + idx[0] * stride);
+        auto const& p1 = *reinterpret_cast<BatchVertex const*>(base + idx[1] * stride);
+        auto const& p2 = *reinterpret_cast<BatchVertex const*>(base + idx[2] * stride);
         BatchVertex const* const p[3] = {&p0, &p1, &p2};
         // Each corner transformed and, while all lie inside the view volume
         // (where the clipper would leave the triangle as it is), projected
@@ -248,7 +248,7 @@ void GeometryStage::draw_indexed_template(int32_t count, const int32_t* idx)
         CacheEntry& e = cache[n & 15];
         if (e.index != n) {
             e = {n, vertex_count};
-            const void* source[3] = {base + n * stride, nullptr, nullptr};
+            void const* source[3] = {base + n * stride, nullptr, nullptr};
             transform_template<F>(source, alloc_vertex());
         }
         if (add_index(e.slot))
@@ -274,14 +274,14 @@ constexpr auto set_format_for_index = make_format_setters(std::make_integer_sequ
 }  // namespace
 
 // The transforms on their own, one per format, beside the draws that inline them.
-template void GeometryStage::transform_template<FormatOf<0>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<1>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<2>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<3>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<4>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<5>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<6>>(const void* const*, ClipVertex*) const;
-template void GeometryStage::transform_template<FormatOf<7>>(const void* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<0>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<1>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<2>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<3>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<4>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<5>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<6>>(void const* const*, ClipVertex*) const;
+template void GeometryStage::transform_template<FormatOf<7>>(void const* const*, ClipVertex*) const;
 
 void select_vertex_format(GeometryStage& stage, int format)
 {

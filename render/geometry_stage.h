@@ -26,12 +26,12 @@ struct VertexFormat {
 
 struct VertexStream {
     int32_t stride = 0;  // bytes from one vertex to the next
-    const void* base = nullptr;
+    void const* base = nullptr;
 };
 
 class GeometryStage {
 public:
-    using DrawFn = void (GeometryStage::*)(int32_t count, const int32_t* indices);
+    using DrawFn = void (GeometryStage::*)(int32_t count, int32_t const* indices);
 
     explicit GeometryStage(IRasterizer* target_rasterizer)
         : target(target_rasterizer)
@@ -40,7 +40,7 @@ public:
 
     void set_viewport(int32_t x, int32_t y, int32_t w, int32_t h);
     void set_depth_range(int32_t a, int32_t b);
-    void set_stream(int i, int32_t stride, const void* base) { streams[i] = {stride, base}; }
+    void set_stream(int i, int32_t stride, void const* base) { streams[i] = {stride, base}; }
     void set_cull_mode(int32_t mode) { cull_mode = mode; }
     // The batch flushes before its vertices can run out: add_index flushes
     // at a full batch's indices, and each index brings at most one vertex.
@@ -51,9 +51,9 @@ public:
     }
 
     // count counts indices; each entry sets the primitive kind of the batch.
-    void draw_triangles(int32_t count, const int32_t* indices);
-    void draw_lines(int32_t count, const int32_t* indices);
-    void draw_points(int32_t count, const int32_t* indices);
+    void draw_triangles(int32_t count, int32_t const* indices);
+    void draw_lines(int32_t count, int32_t const* indices);
+    void draw_points(int32_t count, int32_t const* indices);
 
     void begin_batch() {}
     // 1 when appending the slot flushed the batch.
@@ -71,9 +71,9 @@ public:
     void project_vertices();
 
     template<typename F>
-    void draw_indexed_template(int32_t count, const int32_t* indices);
+    void draw_indexed_template(int32_t count, int32_t const* indices);
     template<typename F>
-    void transform_template(const void* const* source, ClipVertex* out) const;
+    void transform_template(void const* const* source, ClipVertex* out) const;
     template<typename F>
     void set_format_template() { draw_fn = &GeometryStage::draw_indexed_template<F>; }
 

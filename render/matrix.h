@@ -6,7 +6,7 @@
 
 // p = a x b: each entry the 64-bit sum of four 64-bit products shifted
 // right by 16, low 32 bits kept. p may alias a or b.
-void swr_matrix_multiply(int32_t* p, const int32_t* a, const int32_t* b);
+void swr_matrix_multiply(int32_t* p, int32_t const* a, int32_t const* b);
 void swr_matrix_identity(int32_t* m);
 
 // The projection builders, all arguments 16.16. With equal bounds (r = l,

@@ -44,7 +44,7 @@ void swr_matrix_identity(int32_t* m)
     m[0] = m[5] = m[10] = m[15] = fx_one;
 }
 
-void swr_matrix_multiply(int32_t* p, const int32_t* a, const int32_t* b)
+void swr_matrix_multiply(int32_t* p, int32_t const* a, int32_t const* b)
 {
     int32_t out[16];
     for (int r = 0; r < 4; ++r) {
@@ -131,7 +131,7 @@ void swr_pop_matrix()
         --g_swr.level;
 }
 
-void swr_mult_matrix(const float* m)
+void swr_mult_matrix(float const* m)
 {
     int32_t b[16];
     for (int r = 0; r < 4; ++r) {

@@ -31,7 +31,7 @@ void swr_set_buffers(uint16_t* colour, int16_t* depth);
 
 // Texels are RGB565, row after row; null unbinds (textured lists then draw
 // untextured). The key is left as it was.
-void swr_bind_texture(const uint16_t* pixels, int32_t width, int32_t height);
+void swr_bind_texture(uint16_t const* pixels, int32_t width, int32_t height);
 void swr_set_texture_key(uint16_t key, uint8_t enabled);
 
 void swr_set_depth_test(int32_t flag);
@@ -45,7 +45,7 @@ void swr_set_viewport(int32_t x, int32_t y, int32_t w, int32_t h);
 void swr_load_identity();
 void swr_push_matrix();
 void swr_pop_matrix();
-void swr_mult_matrix(const float* m);  // 16 floats, column-major
+void swr_mult_matrix(float const* m);  // 16 floats, column-major
 void swr_ortho(int32_t l, int32_t r, int32_t b, int32_t t, float n, float f);
 void swr_frustum(float l, float r, float b, float t, float n, float f);
 void swr_perspective(float fovy_degrees, float aspect, float n, float f);
@@ -65,12 +65,12 @@ void swr_call_lists(int32_t first, int32_t count);
 // Frees what lists first .. first + count - 1 hold; their names stay taken
 // and they draw nothing until recorded again.
 void swr_release_lists(int32_t first, int32_t count);
-void swr_draw_list(const DisplayList* list);
+void swr_draw_list(DisplayList const* list);
 
 // Converts count vertices of float data to 16.16 and draws them at once, or
 // records them into the list being recorded. Per vertex: x, y, [z], [nx, ny,
 // [nz]], u, v, [r, g, b, a]. Modes: 4 triangles, 5 strip, 6 fan. 0 when the
 // array does not fit in memory: nothing is drawn, and the list being
 // recorded is left empty; else 1.
-int32_t swr_draw_vertex_array(int32_t mode, int32_t count, const float* data, int32_t has_z, int32_t has_normals,
+int32_t swr_draw_vertex_array(int32_t mode, int32_t count, float const* data, int32_t has_z, int32_t has_normals,
                               int32_t has_uv, int32_t has_colour, int32_t colour_present);

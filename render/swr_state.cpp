@@ -90,7 +90,7 @@ void swr_set_buffers(uint16_t* colour, int16_t* depth)
     g_swr.depth_buffer = depth;
 }
 
-void swr_bind_texture(const uint16_t* pixels, int32_t width, int32_t height)
+void swr_bind_texture(uint16_t const* pixels, int32_t width, int32_t height)
 {
     g_swr.texture = pixels;
     g_swr.texture_width = width;

@@ -32,7 +32,7 @@ struct SwrState {
     // before never stands for a later list.
     DynArray<DisplayList> lists;
     int32_t list_base = 0;
-    const uint16_t* texture = nullptr;  // RGB565, row after row
+    uint16_t const* texture = nullptr;  // RGB565, row after row
     uint16_t texture_key = 0;
     uint8_t key_enabled = 0;
     int32_t texture_width = 0;

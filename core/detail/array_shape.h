@@ -80,7 +80,7 @@ void clear_shape(Array& a)
 }
 
 template<typename Array>
-bool access_fits(const Array& a, int32_t& i, int32_t j, int32_t k, int32_t l)
+bool access_fits(Array const& a, int32_t& i, int32_t j, int32_t k, int32_t l)
 {
     if (i < 0)
         i += a.dim1;
@@ -93,7 +93,7 @@ bool access_fits(const Array& a, int32_t& i, int32_t j, int32_t k, int32_t l)
 // without storage) ends the program with code 9. A negative i counts back
 // from the end of the first dimension.
 template<typename Array>
-int32_t checked_slot(const Array& a, int32_t i, int32_t j, int32_t k, int32_t l)
+int32_t checked_slot(Array const& a, int32_t i, int32_t j, int32_t k, int32_t l)
 {
     if (!access_fits(a, i, j, k, l))
         end_with_code(9);

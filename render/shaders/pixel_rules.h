@@ -15,7 +15,7 @@ namespace swr {
 struct PixelTarget {
     uint16_t* colour;
     int16_t* depth;
-    const uint16_t* texture;
+    uint16_t const* texture;
     int32_t texture_width;
     int32_t texture_height;
     uint16_t key;

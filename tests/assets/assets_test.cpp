@@ -26,10 +26,10 @@ extern char** environ;
 
 namespace {
 
-uint32_t le16(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t le32(const Bytes& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+uint32_t le16(Bytes const& b, size_t at) { return b[at] | b[at + 1] << 8; }
+uint32_t le32(Bytes const& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 
-int run_generator(const std::string& out)
+int run_generator(std::string const& out)
 {
     std::vector<std::string> words;
     std::istringstream prefix(SORVEL_GEN_RUN_PREFIX);
@@ -51,26 +51,26 @@ int run_generator(const std::string& out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-const char* const picture_names[] = { "gfx/splash.png", "gfx/splash2.png", "gfx/explosion.png", "gfx/plane.png",
+char const* const picture_names[] = { "gfx/splash.png", "gfx/splash2.png", "gfx/explosion.png", "gfx/plane.png",
                                       "gfx/up.png",     "gfx/down.png",    "gfx/tisch.png",     "gfx/regal.png",
                                       "gfx/stachel.png", "gfx/globus.png", "gfx/tropfen.png",   "gfx/enemy.png",
                                       "gfx/schalter.png", "gfx/1up.png",   "gfx/up1.png",       "gfx/ring.png",
                                       "gfx/menu.png",   "gfx/menbg.png",   "gfx/gameover.png" };
-const char* const background_names[] = { "gfx/back1.bmp", "gfx/back2.bmp", "gfx/back3.bmp",
+char const* const background_names[] = { "gfx/back1.bmp", "gfx/back2.bmp", "gfx/back3.bmp",
                                          "gfx/back4.bmp", "gfx/back5.bmp", "gfx/back6.bmp" };
-const char* const sample_names[] = { "sound/bang.wav", "sound/selection1.wav", "sound/selection2.wav",
+char const* const sample_names[] = { "sound/bang.wav", "sound/selection1.wav", "sound/selection2.wav",
                                      "sound/selection3.wav", "sound/light.wav" };
-const char* const music_names[] = { "sound/world1.mp3", "sound/world2.mp3", "sound/world3.mp3" };
+char const* const music_names[] = { "sound/world1.mp3", "sound/world2.mp3", "sound/world3.mp3" };
 
 struct Rgb8 {
     int width = 0, height = 0, bit_depth = 0, colour_type = -1;
     std::vector<uint8_t> rgb; // 3 bytes per pixel, top row first
     bool ok = false;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+    uint8_t const* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
 };
 
 // Decodes with libpng, without conversions, so the file's own form shows.
-Rgb8 read_png(const std::string& path)
+Rgb8 read_png(std::string const& path)
 {
     Rgb8 img;
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -103,19 +103,19 @@ Rgb8 read_png(const std::string& path)
     return img;
 }
 
-int rgb565(const uint8_t* p) { return ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3); }
+int rgb565(uint8_t const* p) { return ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3); }
 
 // The transparent colour the game sets before loading its sprites.
-const uint8_t key[3] = { 45, 139, 89 };
+uint8_t const key[3] = { 45, 139, 89 };
 
-bool is_key(const uint8_t* p) { return p[0] == key[0] && p[1] == key[1] && p[2] == key[2]; }
+bool is_key(uint8_t const* p) { return p[0] == key[0] && p[1] == key[1] && p[2] == key[2]; }
 
 struct PictureCounts {
     int key_pixels = 0;
     int near_key_pixels = 0; // opaque, yet the same RGB565 value as the key
 };
 
-PictureCounts count(const Rgb8& img)
+PictureCounts count(Rgb8 const& img)
 {
     PictureCounts c;
     for (int y = 0; y < img.height; ++y)
@@ -143,7 +143,7 @@ protected:
         out_dir = nullptr;
     }
     void SetUp() override { ASSERT_EQ(generator_status, 0) << "the generator failed"; }
-    static std::string path(const char* name) { return out + "/" + name; }
+    static std::string path(char const* name) { return out + "/" + name; }
 
     static TempDir* out_dir;
     static std::string out;
@@ -160,12 +160,12 @@ TEST_F(Assets, SecondRunWritesTheSameBytes)
     std::string const& again = again_dir.path();
     ASSERT_EQ(run_generator(again), 0);
     std::vector<std::string> names = { "smalfont.png" };
-    for (auto list : { std::vector<const char*>(std::begin(picture_names), std::end(picture_names)),
-                       std::vector<const char*>(std::begin(background_names), std::end(background_names)),
-                       std::vector<const char*>(std::begin(sample_names), std::end(sample_names)),
-                       std::vector<const char*>(std::begin(music_names), std::end(music_names)) })
+    for (auto list : { std::vector<char const*>(std::begin(picture_names), std::end(picture_names)),
+                       std::vector<char const*>(std::begin(background_names), std::end(background_names)),
+                       std::vector<char const*>(std::begin(sample_names), std::end(sample_names)),
+                       std::vector<char const*>(std::begin(music_names), std::end(music_names)) })
         names.insert(names.end(), list.begin(), list.end());
-    for (const std::string& name : names) {
+    for (std::string const& name : names) {
         Bytes a = read_bytes(out + "/" + name), b = read_bytes(again + "/" + name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between two runs";
@@ -174,7 +174,7 @@ TEST_F(Assets, SecondRunWritesTheSameBytes)
 
 TEST_F(Assets, PicturesAreRgbPngsWhoseOnlyTransparentColourIsTheKey)
 {
-    for (const char* name : picture_names) {
+    for (char const* name : picture_names) {
         Rgb8 img = read_png(path(name));
         ASSERT_TRUE(img.ok) << name << ": depth " << img.bit_depth << ", colour type " << img.colour_type;
         EXPECT_EQ(count(img).near_key_pixels, 0) << name << " has opaque pixels the screen shows as the key";
@@ -184,12 +184,12 @@ TEST_F(Assets, PicturesAreRgbPngsWhoseOnlyTransparentColourIsTheKey)
 // Sizes and transparency the game's code relies on. max_w/max_h of 0 mean
 // no bound; "solid" pictures must have no key pixel at all, "keyed" ones some.
 struct PictureRule {
-    const char* name;
+    char const* name;
     int min_w, min_h, max_w, max_h;
     enum { Solid, Keyed, Either } transparency;
 };
 
-const PictureRule picture_rules[] = {
+PictureRule const picture_rules[] = {
     { "gfx/splash.png", 320, 240, 320, 240, PictureRule::Solid },
     { "gfx/splash2.png", 320, 240, 320, 240, PictureRule::Solid },
     { "gfx/gameover.png", 320, 240, 320, 240, PictureRule::Solid },
@@ -222,7 +222,7 @@ const PictureRule picture_rules[] = {
 
 TEST_F(Assets, PicturesHaveTheSizesTheGameCutsAndPlaces)
 {
-    for (const PictureRule& r : picture_rules) {
+    for (PictureRule const& r : picture_rules) {
         Rgb8 img = read_png(path(r.name));
         ASSERT_TRUE(img.ok) << r.name;
         EXPECT_GE(img.width, r.min_w) << r.name;
@@ -269,10 +269,10 @@ TEST_F(Assets, FontIsSixteenColumnsOfNarrowCellsOnBlack)
     // Wider than high: 128 glyphs in 8 rows of cells.
     ASSERT_GE(img.width, img.height);
     ASSERT_EQ(img.height % 8, 0);
-    const int cell_w = img.width / 16, cell_h = img.height / 8;
+    int const cell_w = img.width / 16, cell_h = img.height / 8;
     // The end screen's first line, printed at x 10, with a score and a time
     // as long as the number-to-text rule makes them.
-    const std::string longest = "SCORE: -1234.567871 in 1234.567871 Sekunden";
+    std::string const longest = "SCORE: -1234.567871 in 1234.567871 Sekunden";
     EXPECT_LE(10 + int(longest.size()) * cell_w, 320);
     // The end screen prints lines 10 pixels apart.
     EXPECT_LE(cell_h, 10);
@@ -280,7 +280,7 @@ TEST_F(Assets, FontIsSixteenColumnsOfNarrowCellsOnBlack)
     int black = 0;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
-            const uint8_t* p = img.at(x, y);
+            uint8_t const* p = img.at(x, y);
             if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
                 ++black;
             } else {
@@ -293,7 +293,7 @@ TEST_F(Assets, FontIsSixteenColumnsOfNarrowCellsOnBlack)
         int n = 0;
         for (int y = 0; y < cell_h; ++y)
             for (int x = 0; x < cell_w; ++x) {
-                const uint8_t* p = img.at((ch % 16) * cell_w + x, (ch / 16) * cell_h + y);
+                uint8_t const* p = img.at((ch % 16) * cell_w + x, (ch / 16) * cell_h + y);
                 n += p[0] || p[1] || p[2];
             }
         return n;
@@ -304,7 +304,7 @@ TEST_F(Assets, FontIsSixteenColumnsOfNarrowCellsOnBlack)
 
 TEST_F(Assets, BackgroundsAre24BitBmpsWithTheFortyByteHeader)
 {
-    for (const char* name : background_names) {
+    for (char const* name : background_names) {
         Bytes b = read_bytes(path(name));
         ASSERT_GE(b.size(), 54u) << name;
         EXPECT_EQ(b[0], 'B');
@@ -321,20 +321,20 @@ TEST_F(Assets, BackgroundsAre24BitBmpsWithTheFortyByteHeader)
 
 TEST_F(Assets, SamplesAreShortPcmWavs)
 {
-    for (const char* name : sample_names) {
+    for (char const* name : sample_names) {
         Bytes b = read_bytes(path(name));
         ASSERT_GE(b.size(), 44u) << name;
         EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
         EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ") << name;
         EXPECT_EQ(le32(b, 4), b.size() - 8) << name;
         EXPECT_EQ(le16(b, 20), 1u) << name << ": PCM";
-        const uint32_t channels = le16(b, 22), rate = le32(b, 24), bits = le16(b, 34);
+        uint32_t const channels = le16(b, 22), rate = le32(b, 24), bits = le16(b, 34);
         EXPECT_EQ(bits, 16u) << name;
         EXPECT_EQ(le32(b, 28), rate * channels * bits / 8) << name;
         EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data") << name;
-        const uint32_t data = le32(b, 40);
+        uint32_t const data = le32(b, 40);
         EXPECT_EQ(data, b.size() - 44) << name;
-        const double seconds = double(data) / (rate * channels * bits / 8);
+        double const seconds = double(data) / (rate * channels * bits / 8);
         EXPECT_GT(seconds, 0.03) << name;
         EXPECT_LT(seconds, 1.0) << name;
     }
@@ -342,26 +342,26 @@ TEST_F(Assets, SamplesAreShortPcmWavs)
 
 // Length in bytes of the MPEG audio layer III frame whose header starts at
 // p, or 0 when there is no valid header there.
-size_t mp3_frame_length(const uint8_t* p)
+size_t mp3_frame_length(uint8_t const* p)
 {
     if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
         return 0;
-    const int version = (p[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    const int layer = (p[1] >> 1) & 3;   // 1: layer III
-    const int bitrate_index = p[2] >> 4, rate_index = (p[2] >> 2) & 3, padding = (p[2] >> 1) & 1;
+    int const version = (p[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    int const layer = (p[1] >> 1) & 3;   // 1: layer III
+    int const bitrate_index = p[2] >> 4, rate_index = (p[2] >> 2) & 3, padding = (p[2] >> 1) & 1;
     if (version == 1 || layer != 1 || bitrate_index == 0 || bitrate_index == 15 || rate_index == 3)
         return 0;
-    static const int kbps_v1[15] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
-    static const int kbps_v2[15] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 };
-    static const int rate_v1[3] = { 44100, 48000, 32000 };
-    const int rate = rate_v1[rate_index] / (version == 3 ? 1 : version == 2 ? 2 : 4);
-    const int kbps = version == 3 ? kbps_v1[bitrate_index] : kbps_v2[bitrate_index];
+    static int const kbps_v1[15] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
+    static int const kbps_v2[15] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 };
+    static int const rate_v1[3] = { 44100, 48000, 32000 };
+    int const rate = rate_v1[rate_index] / (version == 3 ? 1 : version == 2 ? 2 : 4);
+    int const kbps = version == 3 ? kbps_v1[bitrate_index] : kbps_v2[bitrate_index];
     return size_t((version == 3 ? 144 : 72) * kbps * 1000 / rate + padding);
 }
 
 TEST_F(Assets, MusicIsMp3FramesFromStartToEnd)
 {
-    for (const char* name : music_names) {
+    for (char const* name : music_names) {
         Bytes b = read_bytes(path(name));
         ASSERT_GT(b.size(), 4000u) << name;
         size_t at = 0, frames = 0;

@@ -19,7 +19,7 @@ protected:
 
 using DataReadDeathTest = DataRead;
 
-const DataItem items[] = {
+DataItem const items[] = {
     { 0.5f, nullptr },
     { 3.0f, nullptr },
     { 2.75f, nullptr },

@@ -20,7 +20,7 @@ std::vector<std::pair<int32_t, int32_t>> growth_of(int32_t grow_step, int32_t fi
     array.first_capacity = first_capacity;
     std::vector<std::pair<int32_t, int32_t>> changes;
     for (int32_t i = 0; i < appends; ++i) {
-        const RtString* before = array.data;
+        RtString const* before = array.data;
         array.append(RtString::from_int(i));
         if (array.data != before)
             changes.push_back({ array.count, array.capacity });
@@ -78,8 +78,8 @@ TEST(DynArray, ResizeTable)
         int32_t n;
         int32_t capacity;
     };
-    const Case cases[] = { { 0, 512 }, { 512, 512 }, { 513, 640 }, { 640, 768 }, { 1000, 1024 }, { 4096, 4224 } };
-    for (const Case& c : cases) {
+    Case const cases[] = { { 0, 512 }, { 512, 512 }, { 513, 640 }, { 640, 768 }, { 1000, 1024 }, { 4096, 4224 } };
+    for (Case const& c : cases) {
         DynArray<int32_t> array;
         array.resize(c.n);
         EXPECT_EQ(array.capacity, c.capacity) << c.n;
@@ -147,7 +147,7 @@ TEST(DynArray, Assign)
     DynArray<RtString> strings_copy(strings);
     EXPECT_STREQ(strings_copy[0].data, "a");
     EXPECT_NE(strings_copy[0].data, strings[0].data);
-    const DynArray<RtString>& same = strings_copy;
+    DynArray<RtString> const& same = strings_copy;
     strings_copy = same; // self-assignment
     EXPECT_STREQ(strings_copy[0].data, "a");
 }
@@ -155,7 +155,7 @@ TEST(DynArray, Assign)
 TEST(DynArray, RemoveSwap)
 {
     DynArray<RtString> array;
-    for (const char* text : { "a", "b", "c" })
+    for (char const* text : { "a", "b", "c" })
         array.append(RtString(text));
     array.remove_swap(0);
     EXPECT_EQ(array.count, 2);

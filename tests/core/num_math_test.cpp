@@ -10,11 +10,11 @@ namespace {
 TEST(NumMath, DegreesTable)
 {
     struct Case {
-        const char* what;
+        char const* what;
         float result;
         float expected;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "sin 90", num_sin(90), 1.0f },
         { "sin 30", num_sin(30), 0.5f },
         { "cos 90", num_cos(90), 6.123234e-17f },
@@ -40,7 +40,7 @@ TEST(NumMath, DegreesTable)
         { "mod 5 -0", num_mod_float(5.0f, -0.0f), 0.0f },
         { "mod 5.5 0", num_mod_float(5.5f, 0.0f), 0.0f },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_FLOAT_EQ(c.result, c.expected) << c.what;
     EXPECT_TRUE(std::isnan(num_asin(NAN)));
     EXPECT_TRUE(std::isnan(num_acos(NAN)));
@@ -61,11 +61,11 @@ TEST(NumMath, IntRemainder)
     struct Case {
         int32_t a, b, result;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { -7, 3, -1 }, { 7, -3, 1 }, { 7, 3, 1 }, { 5, 0, 0 }, { INT32_MIN, -1, 0 },
         { INT32_MIN, 1, 0 }, { INT32_MIN, 3, -2 }, { INT32_MAX, -1, 0 }, { INT32_MIN, INT32_MAX, -1 },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_EQ(num_mod_int(c.a, c.b), c.result) << c.a << " % " << c.b;
 }
 
@@ -75,7 +75,7 @@ TEST(NumMath, RectOverlap)
         int32_t r[8];
         int32_t result;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { { 0, 0, 10, 10, 9, 9, 5, 5 }, 1 },
         { { 0, 0, 10, 10, 10, 0, 5, 5 }, 0 },
         { { 10, 10, -5, -5, 6, 6, 1, 1 }, 1 },   // covers 6..10
@@ -88,8 +88,8 @@ TEST(NumMath, RectOverlap)
         { { INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, 1 }, 1 },
         { { INT32_MIN, 0, INT32_MIN, 1, INT32_MIN, 0, 1, 1 }, 1 },
     };
-    for (const Case& c : cases) {
-        const int32_t* r = c.r;
+    for (Case const& c : cases) {
+        int32_t const* r = c.r;
         EXPECT_EQ(num_rect_overlap(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]), c.result)
             << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " / " << r[4] << "," << r[5] << "," << r[6] << "," << r[7];
     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string text_of(const RtString& s)
+std::string text_of(RtString const& s)
 {
     return std::string(s.data, s.length);
 }
@@ -23,10 +23,10 @@ TEST(NumText, FloatAndDoubleTexts)
 {
     struct Case {
         double value;
-        const char* from_float;
-        const char* from_double;
+        char const* from_float;
+        char const* from_double;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { 5, "5", "5" },
         { 0.5, ".5", ".5" },
         { -0.5, "-.5", "-.5" },
@@ -46,7 +46,7 @@ TEST(NumText, FloatAndDoubleTexts)
         { INFINITY, "inf", "inf" },
         { -INFINITY, "-inf", "-inf" },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtString f = RtString::from_float(static_cast<float>(c.value));
         RtString d = RtString::from_double(c.value);
         EXPECT_EQ(text_of(f), c.from_float) << c.value;
@@ -60,7 +60,7 @@ TEST(NumText, FloatAndDoubleTexts)
 // Whole numbers take a shortcut past printf; it must give the printed text.
 TEST(NumText, WholeNumbersMatchThePrintedRule)
 {
-    const double values[] = { 1, -1, 7, 10, 100, 1250, 65535, 16777217, 123456789, 2147483648.0,
+    double const values[] = { 1, -1, 7, 10, 100, 1250, 65535, 16777217, 123456789, 2147483648.0,
                               -2147483649.0, 9999999999.0, -9999999999.0, 1e10, -1e10, 12345678901.0,
                               1e15, 4294967296.0 * 1024 };
     for (double v : values) {
@@ -89,8 +89,8 @@ TEST(NumText, NumberToTextTrimming)
 
 TEST(NumText, IntTexts)
 {
-    const int32_t values[] = { 0, -7, 42, INT32_MAX, INT32_MIN };
-    const char* texts[] = { "0", "-7", "42", "2147483647", "-2147483648" };
+    int32_t const values[] = { 0, -7, 42, INT32_MAX, INT32_MIN };
+    char const* texts[] = { "0", "-7", "42", "2147483647", "-2147483648" };
     for (int i = 0; i < 5; ++i) {
         RtString s = RtString::from_int(values[i]);
         EXPECT_STREQ(s.data, texts[i]);
@@ -108,13 +108,13 @@ TEST(NumText, FloatToIntSaturates)
         double value;
         int32_t result;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { 2.9, 2 }, { -2.9, -2 }, { -0.5, 0 }, { 2147483647.0, INT32_MAX }, { 2147483647.9, INT32_MAX },
         { 2147483648.0, INT32_MAX }, { 1e10, INT32_MAX }, { INFINITY, INT32_MAX },
         { -2147483648.0, INT32_MIN }, { -2147483648.9, INT32_MIN }, { -1e10, INT32_MIN },
         { -INFINITY, INT32_MIN }, { NAN, 0 }, { -NAN, 0 },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_EQ(num_float_to_int(c.value), c.result) << c.value;
     static_assert(num_float_to_int(-3.9) == -3);
 }
@@ -133,29 +133,29 @@ TEST(NumText, NarrowToFloatRoundsLikeIeee)
 TEST(NumText, TextToNumber)
 {
     struct FloatCase {
-        const char* text;
+        char const* text;
         float value;
     };
-    const FloatCase floats[] = {
+    FloatCase const floats[] = {
         { "  2.5xyz", 2.5f }, { "abc", 0.0f }, { "", 0.0f }, { "-3.9", -3.9f }, { "12abc", 12.0f },
         { "0.1", 0.1f }, { "1e40", INFINITY }, { "-1e40", -INFINITY }, { "1e-50", 0.0f },
     };
-    for (const FloatCase& c : floats) {
+    for (FloatCase const& c : floats) {
         EXPECT_EQ(RtString(c.text).to_float(), c.value) << c.text;
         EXPECT_EQ(txt_to_float(RtString(c.text)), c.value) << c.text;
     }
 
     struct IntCase {
-        const char* text;
+        char const* text;
         int32_t value;
     };
-    const IntCase ints[] = {
+    IntCase const ints[] = {
         { "12.9", 12 }, { "-0x10", 0 }, { "99999999999", INT32_MAX }, { "-99999999999", INT32_MIN },
         { "2147483647", INT32_MAX }, { "2147483648", INT32_MAX }, { "-2147483648", INT32_MIN },
         { "-2147483649", INT32_MIN }, { "99999999999999999999999", INT32_MAX }, { " \t+42", 42 },
         { "NO_DATA", 0 }, { "", 0 },
     };
-    for (const IntCase& c : ints) {
+    for (IntCase const& c : ints) {
         EXPECT_EQ(RtString(c.text).to_int(), c.value) << c.text;
         EXPECT_EQ(txt_to_int(RtString(c.text)), c.value) << c.text;
     }
@@ -169,8 +169,8 @@ TEST(NumText, FormatNumber)
         float value;
         std::string text;
     };
-    const std::string blanks(39, ' ');
-    const Case cases[] = {
+    std::string const blanks(39, ' ');
+    Case const cases[] = {
         { 8, 2, 3.14159f, "    3.14" },
         { 7.9f, 2, 3.14159f, "   3.14" },
         { 0, 2, 3.14159f, "3.14" },
@@ -185,7 +185,7 @@ TEST(NumText, FormatNumber)
         { 5, -3, 2.5f, "    2" }, // negative decimals count as 0
         { 0, 50, 0.5f, "0.5" + std::string(36, '0') },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtString s = txt_format_number(c.width, c.decimals, c.value);
         EXPECT_EQ(text_of(s), c.text) << c.width << " " << c.decimals << " " << c.value;
         EXPECT_EQ(s.capacity, 40u);
@@ -204,7 +204,7 @@ TEST(NumText, FormatNumberWithHugeDecimalsKeepsItsPadding)
 
 TEST(NumText, HexBytes)
 {
-    const char bytes[] = { 0, static_cast<char>(171), 127 };
+    char const bytes[] = { 0, static_cast<char>(171), 127 };
     EXPECT_EQ(text_of(txt_from_hex_bytes(bytes, 3)), "00AB7F");
     EXPECT_EQ(txt_from_hex_bytes(bytes, 0).data, txt_empty_text);
     EXPECT_EQ(txt_from_hex_bytes(bytes, -5).data, txt_empty_text);
@@ -214,8 +214,8 @@ TEST(NumText, HexBytes)
 // localedef when the machine has none installed; false when neither works.
 bool switch_to_a_comma_locale()
 {
-    const char* names[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8" };
-    for (const char* name : names) {
+    char const* names[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8" };
+    for (char const* name : names) {
         if (std::setlocale(LC_ALL, name))
             return std::localeconv()->decimal_point[0] == ',';
     }

@@ -5,7 +5,7 @@
 namespace {
 
 template<typename T>
-bool all_zero(const RtArray<T>& array)
+bool all_zero(RtArray<T> const& array)
 {
     for (int32_t i = 0; i < array.capacity; ++i) {
         if (array.data[i] != 0)
@@ -30,7 +30,7 @@ TEST(RtArray, DimShapes)
         int32_t capacity;
         bool inline_storage;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { { 5, 0, 0, 0 }, 1, 8, true },
         { { 15, 0, 0, 0 }, 1, 16, true },
         { { 16, 0, 0, 0 }, 1, 24, false },
@@ -41,7 +41,7 @@ TEST(RtArray, DimShapes)
         { { 2, 3, 4, 5 }, 4, 128, false },
         { { 2, 0, 3, 0 }, 3, 8, true },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtArrayFloat array;
         array.dim(c.d[0], c.d[1], c.d[2], c.d[3]);
         EXPECT_EQ(array.ndims, c.ndims) << c.d[0] << "," << c.d[1] << "," << c.d[2] << "," << c.d[3];
@@ -156,7 +156,7 @@ TEST(RtArray, AssignCopiesShapeAndValues)
     EXPECT_EQ(copy.dim2, 4);
     EXPECT_EQ(copy.element(4, 3), 1.5f);
     EXPECT_NE(copy.data, source.data);
-    const RtArrayFloat& same = copy;
+    RtArrayFloat const& same = copy;
     copy = same; // self-assignment
     EXPECT_EQ(copy.element(4, 3), 1.5f);
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool all_empty(const RtStringArray& array, int32_t from, int32_t to)
+bool all_empty(RtStringArray const& array, int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i) {
         if (array.data[i].length != 0)
@@ -22,7 +22,7 @@ TEST(RtStringArray, DimShapes)
         int32_t ndims;
         int32_t capacity;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { { 10, 0, 0, 0 }, 1, 64 },
         { { 63, 0, 0, 0 }, 1, 64 },
         { { 64, 0, 0, 0 }, 1, 128 },
@@ -30,7 +30,7 @@ TEST(RtStringArray, DimShapes)
         { { 3, 2, 0, 0 }, 2, 64 },
         { { 10, 10, 2, 0 }, 3, 256 },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtStringArray array;
         array.dim(c.d[0], c.d[1], c.d[2], c.d[3]);
         EXPECT_EQ(array.ndims, c.ndims) << c.d[0];
@@ -74,7 +74,7 @@ TEST(RtStringArray, ElementIndexing)
 TEST(RtStringArray, AppendToANeverDimensionedArray)
 {
     RtStringArray array;
-    for (const char* text : { "a", "b", "c" })
+    for (char const* text : { "a", "b", "c" })
         array.append(RtString(text));
     EXPECT_EQ(array.dim1, 3);
     EXPECT_EQ(array.ndims, 1);
@@ -118,7 +118,7 @@ TEST(RtStringArray, AppendOfItsOwnElement)
 TEST(RtStringArray, RedimKeep)
 {
     RtStringArray array;
-    for (const char* text : { "a", "b", "c" })
+    for (char const* text : { "a", "b", "c" })
         array.append(RtString(text));
     array.redim_keep(5);
     EXPECT_EQ(array.dim1, 5);

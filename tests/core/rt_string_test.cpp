@@ -8,12 +8,12 @@
 
 namespace {
 
-std::string bytes_of(const RtString& s)
+std::string bytes_of(RtString const& s)
 {
     return std::string(s.data, s.length);
 }
 
-RtString with_bytes(const char* bytes, uint32_t n)
+RtString with_bytes(char const* bytes, uint32_t n)
 {
     RtString s;
     s.reserve(n, false);
@@ -31,7 +31,7 @@ TEST(RtString, EmptyStringsShareTheEmptyText)
     RtString owned("x");
     owned.truncate(0);
     RtString d(owned); // a copy of length 0 does not copy the buffer
-    for (const RtString* s : { &a, &b, &c, &d }) {
+    for (RtString const* s : { &a, &b, &c, &d }) {
         EXPECT_EQ(s->data, txt_empty_text);
         EXPECT_EQ(s->capacity, 0u);
         EXPECT_EQ(s->length, 0u);
@@ -45,9 +45,9 @@ TEST(RtString, ReserveFollowsTheCapacityRule)
         uint32_t n;
         uint32_t capacity;
     };
-    const Case cases[] = { { 1, 4 }, { 2, 4 }, { 3, 8 }, { 4, 8 }, { 6, 8 }, { 7, 12 }, { 15, 20 },
+    Case const cases[] = { { 1, 4 }, { 2, 4 }, { 3, 8 }, { 4, 8 }, { 6, 8 }, { 7, 12 }, { 15, 20 },
                            { 36, 40 }, { 63, 68 }, { 1024, 1028 } };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtString s;
         s.reserve(c.n, false);
         EXPECT_EQ(s.capacity, c.capacity) << "n = " << c.n;
@@ -162,7 +162,7 @@ TEST(RtString, AssignmentAndMoves)
     a = b;
     EXPECT_STREQ(a.data, "second one");
     EXPECT_NE(a.data, b.data);
-    const RtString& same = a;
+    RtString const& same = a;
     a = same; // self-assignment
     EXPECT_STREQ(a.data, "second one");
     RtString c(std::move(a));
@@ -225,7 +225,7 @@ TEST(RtString, CaseChangesAsciiOnly)
 
 TEST(RtString, CommandLine)
 {
-    for (const char* arg : { "prog", "x", "y" })
+    for (char const* arg : { "prog", "x", "y" })
         txt_command_line.append_text(arg).append_text(" ");
     EXPECT_STREQ(txt_get_command_line().data, "prog x y ");
     txt_command_line.assign_text(txt_command_line.data);

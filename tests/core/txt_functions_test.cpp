@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string text_of(const RtString& s)
+std::string text_of(RtString const& s)
 {
     return std::string(s.data, s.length);
 }
@@ -23,17 +23,17 @@ std::vector<std::string> elements_of(RtStringArray& array)
 
 TEST(TxtFunctions, Mid)
 {
-    const RtString hello("hello");
+    RtString const hello("hello");
     struct Case {
         int32_t start;
         int32_t count;
-        const char* text;
+        char const* text;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { 1, 3, "ell" }, { 1, -1, "ello" }, { 3, 10, "lo" }, { 5, 1, "" }, { -1, 2, "" },
         { 1, 0, "" }, { 0, 5, "hello" }, { 2, INT32_MAX, "llo" }, { INT32_MAX, INT32_MAX, "" },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_EQ(text_of(txt_mid(hello, c.start, c.count)), c.text) << c.start << "," << c.count;
     EXPECT_EQ(txt_mid(hello, 0, 5).capacity, 8u);
     EXPECT_EQ(txt_mid(hello, 5, 1).data, txt_empty_text);
@@ -45,18 +45,18 @@ TEST(TxtFunctions, Mid)
 TEST(TxtFunctions, Find)
 {
     struct Case {
-        const char* haystack;
-        const char* needle;
+        char const* haystack;
+        char const* needle;
         int32_t start;
         int32_t index;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "abcabc", "bc", 0, 1 }, { "abcabc", "bc", 2, 4 }, { "abcabc", "bc", 5, -1 },
         { "abcabc", "bc", 6, -1 }, { "abcabc", "bc", 7, -1 }, { "abcabc", "bc", -1, -1 },
         { "abc", "", 3, 3 }, { "abc", "", 4, -1 }, { "abc", "", 0, 0 }, { "aBc", "b", 0, -1 },
         { "", "", 0, 0 }, { "abc", "abcd", 0, -1 },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtString h(c.haystack);
         RtString n(c.needle);
         EXPECT_EQ(txt_find_tt(c.haystack, c.needle, c.start), c.index) << c.haystack << " " << c.needle << " " << c.start;
@@ -68,11 +68,11 @@ TEST(TxtFunctions, Find)
 
 TEST(TxtFunctions, FirstOfAndFirstNotOf)
 {
-    const char* hello = "hello";
+    char const* hello = "hello";
     EXPECT_EQ(txt_find_first_of(hello, "lo"), hello + 2);
     EXPECT_EQ(txt_find_first_of(hello, ""), nullptr);
     EXPECT_EQ(txt_find_first_of(hello, "xyz"), nullptr);
-    const char* aab = "aab";
+    char const* aab = "aab";
     EXPECT_EQ(txt_find_first_not_of(aab, "a"), aab + 2);
     EXPECT_EQ(txt_find_first_not_of("aaa", "a"), nullptr);
     EXPECT_EQ(txt_find_first_not_of(aab, ""), aab);
@@ -82,11 +82,11 @@ TEST(TxtFunctions, FirstOfAndFirstNotOf)
 TEST(TxtFunctions, Split)
 {
     struct Case {
-        const char* source;
-        const char* delimiters;
+        char const* source;
+        char const* delimiters;
         std::vector<std::string> tokens;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "a,,b", ",", { "a", "b" } },
         { ",a;b,", ",;", { "a", "b" } },
         { ",", ",", {} },
@@ -94,7 +94,7 @@ TEST(TxtFunctions, Split)
         { "one two  three", " ", { "one", "two", "three" } },
         { "one two", "", { "one two" } },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtStringArray array;
         EXPECT_EQ(txt_split(RtString(c.source), array, RtString(c.delimiters)), static_cast<int32_t>(c.tokens.size()));
         EXPECT_EQ(elements_of(array), c.tokens) << c.source;
@@ -127,12 +127,12 @@ TEST(TxtFunctions, SplitGrowsPastManyBlocks)
 TEST(TxtFunctions, ReplaceAll)
 {
     struct Case {
-        const char* source;
-        const char* search;
-        const char* replacement;
-        const char* result;
+        char const* source;
+        char const* search;
+        char const* replacement;
+        char const* result;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "aaa", "a", "bb", "bbbbbb" },
         { "abcabc", "bc", "X", "aXaX" },
         { "abc", "b", "", "ac" },
@@ -144,7 +144,7 @@ TEST(TxtFunctions, ReplaceAll)
         { "abc", "", "X", "abc" }, // nothing to look for
         { "a.b.c", ".", "::", "a::b::c" },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         RtString result = txt_replace_all(RtString(c.source), RtString(c.search), RtString(c.replacement));
         EXPECT_EQ(text_of(result), c.result) << c.source << " / " << c.search << " / " << c.replacement;
         EXPECT_EQ(text_of(txt_replace_all_copy(RtString(c.source), RtString(c.search), RtString(c.replacement))), c.result);
@@ -166,7 +166,7 @@ TEST(TxtFunctions, ReplaceAllWithNuls)
 
 TEST(TxtFunctions, CaseCopies)
 {
-    const RtString source("ab1\xE9");
+    RtString const source("ab1\xE9");
     EXPECT_EQ(text_of(txt_upper(source)), "AB1\xE9");
     EXPECT_EQ(text_of(source), "ab1\xE9");
     EXPECT_EQ(text_of(txt_lower(RtString("AbZ\xC9"))), "abz\xC9");

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string text_of(const RtString& s)
+std::string text_of(RtString const& s)
 {
     return std::string(s.data, s.length);
 }
@@ -52,53 +52,53 @@ Six run(int32_t (*le)(L, R), int32_t (*ge)(L, R), int32_t (*ne)(L, R), int32_t (
 // One row per operand pair: the 96 relations, each checked against the order
 // of its operands.
 struct PairRow {
-    const char* pair;
+    char const* pair;
     bool number_on_left;
-    std::function<Six(const char* text, const char* other_text, double number)> relations;
+    std::function<Six(char const* text, char const* other_text, double number)> relations;
 };
 
-const PairRow string_pairs[] = {
-    { "ss", false, [](const char* a, const char* b, double) { return run(SIX(ss), RtString(a), RtString(b)); } },
-    { "tt", false, [](const char* a, const char* b, double) { return run(SIX(tt), a, b); } },
-    { "ts", false, [](const char* a, const char* b, double) { return run(SIX(ts), a, RtString(b)); } },
-    { "st", false, [](const char* a, const char* b, double) { return run(SIX(st), RtString(a), b); } },
+PairRow const string_pairs[] = {
+    { "ss", false, [](char const* a, char const* b, double) { return run(SIX(ss), RtString(a), RtString(b)); } },
+    { "tt", false, [](char const* a, char const* b, double) { return run(SIX(tt), a, b); } },
+    { "ts", false, [](char const* a, char const* b, double) { return run(SIX(ts), a, RtString(b)); } },
+    { "st", false, [](char const* a, char const* b, double) { return run(SIX(st), RtString(a), b); } },
 };
 
-const PairRow float_pairs[] = {
-    { "fs", true, [](const char* s, const char*, double x) { return run(SIX(fs), float(x), RtString(s)); } },
-    { "sf", false, [](const char* s, const char*, double x) { return run(SIX(sf), RtString(s), float(x)); } },
-    { "ft", true, [](const char* s, const char*, double x) { return run(SIX(ft), float(x), s); } },
-    { "tf", false, [](const char* s, const char*, double x) { return run(SIX(tf), s, float(x)); } },
+PairRow const float_pairs[] = {
+    { "fs", true, [](char const* s, char const*, double x) { return run(SIX(fs), float(x), RtString(s)); } },
+    { "sf", false, [](char const* s, char const*, double x) { return run(SIX(sf), RtString(s), float(x)); } },
+    { "ft", true, [](char const* s, char const*, double x) { return run(SIX(ft), float(x), s); } },
+    { "tf", false, [](char const* s, char const*, double x) { return run(SIX(tf), s, float(x)); } },
 };
 
-const PairRow double_pairs[] = {
-    { "ds", true, [](const char* s, const char*, double x) { return run(SIX(ds), x, RtString(s)); } },
-    { "sd", false, [](const char* s, const char*, double x) { return run(SIX(sd), RtString(s), x); } },
-    { "dt", true, [](const char* s, const char*, double x) { return run(SIX(dt), x, s); } },
-    { "td", false, [](const char* s, const char*, double x) { return run(SIX(td), s, x); } },
+PairRow const double_pairs[] = {
+    { "ds", true, [](char const* s, char const*, double x) { return run(SIX(ds), x, RtString(s)); } },
+    { "sd", false, [](char const* s, char const*, double x) { return run(SIX(sd), RtString(s), x); } },
+    { "dt", true, [](char const* s, char const*, double x) { return run(SIX(dt), x, s); } },
+    { "td", false, [](char const* s, char const*, double x) { return run(SIX(td), s, x); } },
 };
 
-const PairRow int_pairs[] = {
-    { "is", true, [](const char* s, const char*, double x) { return run(SIX(is), int32_t(x), RtString(s)); } },
-    { "si", false, [](const char* s, const char*, double x) { return run(SIX(si), RtString(s), int32_t(x)); } },
-    { "it", true, [](const char* s, const char*, double x) { return run(SIX(it), int32_t(x), s); } },
-    { "ti", false, [](const char* s, const char*, double x) { return run(SIX(ti), s, int32_t(x)); } },
+PairRow const int_pairs[] = {
+    { "is", true, [](char const* s, char const*, double x) { return run(SIX(is), int32_t(x), RtString(s)); } },
+    { "si", false, [](char const* s, char const*, double x) { return run(SIX(si), RtString(s), int32_t(x)); } },
+    { "it", true, [](char const* s, char const*, double x) { return run(SIX(it), int32_t(x), s); } },
+    { "ti", false, [](char const* s, char const*, double x) { return run(SIX(ti), s, int32_t(x)); } },
 };
 
 #undef SIX
 
 // Operands and the order of the string (left) against the other operand.
 struct OperandCase {
-    const char* text;
-    const char* other_text;
+    char const* text;
+    char const* other_text;
     double number;
     Order order;
 };
 
-void check_pairs(const PairRow (&pairs)[4], std::initializer_list<OperandCase> cases)
+void check_pairs(PairRow const (&pairs)[4], std::initializer_list<OperandCase> cases)
 {
-    for (const PairRow& row : pairs) {
-        for (const OperandCase& c : cases) {
+    for (PairRow const& row : pairs) {
+        for (OperandCase const& c : cases) {
             Order order = row.number_on_left ? flipped(c.order) : c.order;
             EXPECT_EQ(row.relations(c.text, c.other_text, c.number), expected_for(order))
                 << row.pair << ": '" << c.text << "' '" << (c.other_text ? c.other_text : "") << "' " << c.number;
@@ -178,17 +178,17 @@ TEST(TxtRelations, ThreeWayCompares)
 
 TEST(TxtConcat, AllSixteenForms)
 {
-    const RtString s("ab");
-    const char* t = "cd";
-    const int32_t i = -7;
-    const float f = 0.1f;
-    const double d = 0.1;
+    RtString const s("ab");
+    char const* t = "cd";
+    int32_t const i = -7;
+    float const f = 0.1f;
+    double const d = 0.1;
     struct Case {
-        const char* name;
+        char const* name;
         RtString result;
-        const char* text;
+        char const* text;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "ss", txt_concat_ss(s, s), "abab" },
         { "ts", txt_concat_ts(t, s), "cdab" },
         { "is", txt_concat_is(i, s), "-7ab" },
@@ -206,7 +206,7 @@ TEST(TxtConcat, AllSixteenForms)
         { "sd", txt_concat_sd(s, d), "ab.1" },
         { "td", txt_concat_td(t, 0.0), "cd0" },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         EXPECT_EQ(text_of(c.result), c.text) << c.name;
         EXPECT_EQ(c.result.data[c.result.length], '\0') << c.name;
     }

@@ -23,11 +23,11 @@ TEST(AppEnd, ExitStatusOfEndCodes)
         float code;
         int status;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { 0, 0 }, { -0.0f, 0 }, { 3, 3 }, { 7, 7 }, { 8, 8 }, { 9, 9 }, { 20, 20 }, { 255, 255 },
         { 256, 1 }, { 0.5f, 1 }, { -1, 1 }, { NAN, 1 }, { 1e30f, 1 },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_EQ(app_end_exit_status(c.code), c.status) << c.code;
 }
 

@@ -18,11 +18,11 @@ namespace {
 TEST(WildcardTest, Rules)
 {
     struct Case {
-        const char* pattern;
-        const char* name;
+        char const* pattern;
+        char const* name;
         int32_t expect;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "*.*", "README", 1 },
         { "*.*", "a.b", 1 },
         { "*.png", "a.PNG", 1 },
@@ -44,7 +44,7 @@ TEST(WildcardTest, Rules)
         { "?", ".", 0 },
         { "*.", "x.", 1 },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_EQ(txt_wildcard_match(c.pattern, c.name), c.expect) << c.pattern << " " << c.name;
 }
 
@@ -53,7 +53,7 @@ class DirListTest : public TempDirTest {};
 TEST_F(DirListTest, DirectoriesFirstThenMatchingFilesInSystemOrder)
 {
     mkdir("gfx", 0777);
-    for (const char* name : { "a.txt", "b.png", "c.txt" })
+    for (char const* name : { "a.txt", "b.png", "c.txt" })
         write_file(name, "x");
     std::vector<std::string> dirs, txt;
     DIR* d = opendir(".");

@@ -31,7 +31,7 @@ protected:
     // A memory name for a copy of data, withdrawn by its owner at once: only
     // the channel that opens it keeps it alive.
     uint32_t handle = 0;
-    std::string block_name(const std::string& data)
+    std::string block_name(std::string const& data)
     {
         uint8_t* copy = new uint8_t[data.size() + 1];
         std::memcpy(copy, data.data(), data.size());
@@ -42,7 +42,7 @@ protected:
     }
 };
 
-RtString text(const std::string& s)
+RtString text(std::string const& s)
 {
     return RtString(s.c_str());
 }

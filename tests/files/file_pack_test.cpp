@@ -29,14 +29,14 @@ protected:
         file_pack_set_temp_dir(temp.c_str());
     }
 
-    void use_base(const std::string& path)
+    void use_base(std::string const& path)
     {
         pack.reset();
         set_base_path(pack, path);
     }
 
     // resolve with a captured standard output.
-    int request(const char* name, char* out, bool to_memory, std::string* printed = nullptr)
+    int request(char const* name, char* out, bool to_memory, std::string* printed = nullptr)
     {
         start_capture();
         int r = pack.resolve(name, out, to_memory);
@@ -46,7 +46,7 @@ protected:
         return r;
     }
 
-    std::string read_stream(const char* name)
+    std::string read_stream(char const* name)
     {
         FileStream s;
         if (!file_stream_open_read(s, name))
@@ -60,8 +60,8 @@ protected:
     }
 };
 
-const std::string music_bytes = std::string(5000, 'm') + "end of the tune";
-const std::string font_bytes = "font pixels";
+std::string const music_bytes = std::string(5000, 'm') + "end of the tune";
+std::string const font_bytes = "font pixels";
 
 std::vector<PackItem> two_items()
 {
@@ -106,7 +106,7 @@ TEST_F(FilePackTest, MemoryExtractLivesUntilTheNextRequestButStreamsKeepIt)
     EXPECT_EQ(read_stream(first), "<not open>");
     // ...but the stream that was reading it still has every byte.
     ASSERT_EQ(reader.size, int32_t(font_bytes.size()));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reader.mem), size_t(reader.size)), font_bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<char const*>(reader.mem), size_t(reader.size)), font_bytes);
     int live = file_mem_live_blocks();
     file_stream_close(reader);
     EXPECT_EQ(file_mem_live_blocks(), live - 1);
@@ -226,7 +226,7 @@ TEST_F(FilePackTest, TruncatedAndDamagedPacksAreMissesThatKeepThePackEnabled)
 {
     Bytes good_data = lzo_pack(bytes_of("payload"));
     Bytes good = append_pack(Bytes(100, 'b'), { { "a.bin", good_data } }, false);
-    const size_t dir_at = 100 + good_data.size();
+    size_t const dir_at = 100 + good_data.size();
     auto with = [&](auto change) {
         Bytes b = good;
         change(b);
@@ -237,10 +237,10 @@ TEST_F(FilePackTest, TruncatedAndDamagedPacksAreMissesThatKeepThePackEnabled)
             b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
     };
     struct Case {
-        const char* what;
+        char const* what;
         Bytes base;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "shorter than the trailer", Bytes { 's', 'b', 'X' } },
         { "directory offset past the end", with([&](Bytes& b) { set32(b, b.size() - 4, 1 << 30); }) },
         { "directory offset before the start", with([&](Bytes& b) { set32(b, b.size() - 4, -(1 << 30)); }) },
@@ -251,7 +251,7 @@ TEST_F(FilePackTest, TruncatedAndDamagedPacksAreMissesThatKeepThePackEnabled)
         { "packed length past the end", with([&](Bytes& b) { set32(b, dir_at + 1 + 5 + 4, 1 << 30); }) },
         { "directory without its end", with([&](Bytes& b) { b[dir_at + 1] = 'x'; b[dir_at + 1 + 5 + 8] = 9; }) },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         write_file(at("damaged"), c.base);
         use_base(at("damaged"));
         char out[file_path_room] = "untouched";
@@ -275,7 +275,7 @@ TEST_F(FilePackTest, DataThatDoesNotUnpackIsAnEmptyExtract)
     Bytes claims_too_much = lzo_pack(bytes_of("tiny"));
     claims_too_much[3] = 0x7F;
     use_base(program_with_pack({ { "bad.bin", damaged }, { "greedy.bin", claims_too_much }, { "short.bin", { 1, 2 } } }, true));
-    for (const char* name : { "bad.bin", "greedy.bin", "short.bin" }) {
+    for (char const* name : { "bad.bin", "greedy.bin", "short.bin" }) {
         char out[file_path_room];
         ASSERT_EQ(request(name, out, true), 1) << name;
         EXPECT_EQ(std::string(out), "mem://       0." + std::string(out + 15)) << name;

@@ -20,7 +20,7 @@ namespace {
 
 class FileStreamTest : public TempDirTest {};
 
-std::string found(const char* name)
+std::string found(char const* name)
 {
     char out[file_path_room];
     return file_find_nocase(name, out) ? std::string(out) : std::string("<none>");
@@ -292,7 +292,7 @@ TEST_F(FileStreamTest, ReadsFollowTheChannelRules)
     EXPECT_EQ(file_stream_read(s, buf, 1), -1);
 }
 
-std::vector<std::string> lines_of_file(const std::string& data, int32_t max)
+std::vector<std::string> lines_of_file(std::string const& data, int32_t max)
 {
     write_file("lines.txt", data);
     FileStream s;
@@ -308,7 +308,7 @@ std::vector<std::string> lines_of_file(const std::string& data, int32_t max)
     return out;
 }
 
-std::vector<std::string> lines_of_block(const std::string& data, int32_t max)
+std::vector<std::string> lines_of_block(std::string const& data, int32_t max)
 {
     uint8_t* copy = new uint8_t[data.size() + 1];
     std::memcpy(copy, data.data(), data.size());
@@ -337,7 +337,7 @@ TEST_F(FileStreamTest, LineReaderFromFilesAndBlocks)
         int32_t max;
         Lines expect;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "a\r\nb\n\nc", 1024, { "a", "b", "", "c" } },
         { "\r\n\r\r\n", 1024, { "", "\r" } },
         { l64, 1024, { l64 } },
@@ -353,7 +353,7 @@ TEST_F(FileStreamTest, LineReaderFromFilesAndBlocks)
         { "abc\n", 1, { "" } },
         { "", 1024, {} },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         EXPECT_EQ(lines_of_file(c.data, c.max), c.expect) << "file: " << c.data.substr(0, 20);
         EXPECT_EQ(lines_of_block(c.data, c.max), c.expect) << "block: " << c.data.substr(0, 20);
     }

@@ -22,14 +22,14 @@
 
 namespace files_test {
 
-inline bool file_exists_on_disk(const std::string& path)
+inline bool file_exists_on_disk(std::string const& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
 
 // The file's bytes; "<missing>" tells a missing file from an empty one.
-inline std::string read_file(const std::string& path)
+inline std::string read_file(std::string const& path)
 {
     return file_exists_on_disk(path) ? read_text(path) : "<missing>";
 }
@@ -66,7 +66,7 @@ inline std::string end_capture()
 }
 
 // Points the pack at the program it is appended to.
-inline void set_base_path(FilePack& pack, const std::string& path)
+inline void set_base_path(FilePack& pack, std::string const& path)
 {
     std::snprintf(pack.base_path, sizeof pack.base_path, "%s", path.c_str());
 }
@@ -79,10 +79,10 @@ protected:
     std::string const& dir = temp.path();
     WorkingDirectory cwd {dir};
 
-    std::string at(const std::string& name) const { return dir + "/" + name; }
+    std::string at(std::string const& name) const { return dir + "/" + name; }
 
     // A copy of this program with a pack of the given items appended.
-    std::string program_with_pack(const std::vector<PackItem>& items, bool from_end) const
+    std::string program_with_pack(std::vector<PackItem> const& items, bool from_end) const
     {
         std::string path = at("program");
         write_file(path, append_pack(read_exe(), items, from_end));

@@ -27,22 +27,22 @@ protected:
     }
 };
 
-RtString t(const char* s)
+RtString t(char const* s)
 {
     return RtString(s);
 }
 
-std::string get(const char* section, const char* key)
+std::string get(char const* section, char const* key)
 {
     return file_ini_get(t(section), t(key)).data;
 }
 
 // Sections as "name{key=value,...}" in order.
-std::string shape(const IniFile& ini)
+std::string shape(IniFile const& ini)
 {
     std::string out;
     for (int32_t i = 0; i < ini.sections.count; ++i) {
-        const IniSection& s = ini.sections[i];
+        IniSection const& s = ini.sections[i];
         out += std::string(s.name.data) + "{";
         for (int32_t j = 0; j < s.entries.count; ++j)
             out += std::string(j ? "," : "") + s.entries[j].key.data + "=" + s.entries[j].value.data;
@@ -51,7 +51,7 @@ std::string shape(const IniFile& ini)
     return out;
 }
 
-std::string loaded(const std::string& text)
+std::string loaded(std::string const& text)
 {
     write_file("t.ini", text);
     IniFile ini;
@@ -63,10 +63,10 @@ std::string loaded(const std::string& text)
 TEST_F(IniFileTest, ReaderRules)
 {
     struct Case {
-        const char* text;
-        const char* expect;
+        char const* text;
+        char const* expect;
     };
-    const Case cases[] = {
+    Case const cases[] = {
         { "[Audio]\nx = 1\n[Video]\n[Keys]\ny=2\n", "Audio{x=1}Keys{y=2}" },
         { "x=1\n[Main]\nk=v\n", "{x=1}Main{k=v}" },
         { "[ Main ]\na=1\n[Main Section]\nb=2\n", "Main{a=1}Main{b=2}" },
@@ -79,7 +79,7 @@ TEST_F(IniFileTest, ReaderRules)
         { "[s]\r\nk=v\r\n", "s{k=v}" },
         { "", "" },
     };
-    for (const Case& c : cases)
+    for (Case const& c : cases)
         EXPECT_EQ(loaded(c.text), c.expect) << c.text;
 }
 

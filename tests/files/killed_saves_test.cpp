@@ -27,9 +27,9 @@ namespace {
 
 // One kind of save: the file's text for a version, and the save itself.
 struct Saver {
-    const char* name;
+    char const* name;
     std::function<std::string(int version)> text;
-    std::function<void(const std::string& path, int version)> save;
+    std::function<void(std::string const& path, int version)> save;
 };
 
 std::string filler(int version, int i, size_t length)
@@ -50,7 +50,7 @@ std::string ini_text(int version)
     return text;
 }
 
-void save_ini(const std::string& path, int version)
+void save_ini(std::string const& path, int version)
 {
     IniFile ini;
     ini.path = RtString(path.c_str());
@@ -75,7 +75,7 @@ std::string line_text(int version)
     return text;
 }
 
-void save_lines(const std::string& path, int version)
+void save_lines(std::string const& path, int version)
 {
     for (int i = 0; i < linefile_max_lines; ++i)
         file_linefile_put_text(path.c_str(), uint32_t(i), RtString(filler(version, i, 400).c_str()));
@@ -92,7 +92,7 @@ std::string channel_text(int version)
     return text;
 }
 
-void save_channel(const std::string& path, int version)
+void save_channel(std::string const& path, int version)
 {
     file_channel_open(0, RtString(path.c_str()), 0);
     for (int i = 0; i < channel_blocks; ++i)
@@ -100,7 +100,7 @@ void save_channel(const std::string& path, int version)
     file_close(0);
 }
 
-int temporary_files(const std::string& dir)
+int temporary_files(std::string const& dir)
 {
     int n = 0;
     if (DIR* d = opendir(dir.c_str())) {
@@ -114,7 +114,7 @@ int temporary_files(const std::string& dir)
 // Starts a child that saves `version` and says when its save begins; the
 // child is killed `delay` after that (never, when delay is negative). The
 // time from the start of the save to the child's end.
-std::chrono::microseconds save_in_child(const Saver& saver, const std::string& path, int version,
+std::chrono::microseconds save_in_child(Saver const& saver, std::string const& path, int version,
                                         std::chrono::microseconds delay)
 {
     int ready[2];

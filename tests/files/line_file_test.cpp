@@ -28,7 +28,7 @@ protected:
         TempDirTest::TearDown();
     }
 
-    std::string get(const char* name, uint32_t n, float* code = nullptr)
+    std::string get(char const* name, uint32_t n, float* code = nullptr)
     {
         RtString out;
         float c = file_linefile_get(name, n, out);

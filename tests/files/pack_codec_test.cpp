@@ -22,12 +22,12 @@ std::unique_ptr<PackCodec> codec_in_mode(int32_t mode)
     return c;
 }
 
-std::string unpacked(const PackCodec& c)
+std::string unpacked(PackCodec const& c)
 {
-    return std::string(reinterpret_cast<const char*>(c.output), size_t(c.length));
+    return std::string(reinterpret_cast<char const*>(c.output), size_t(c.length));
 }
 
-Bytes packed(const PackCodec& c)
+Bytes packed(PackCodec const& c)
 {
     return Bytes(c.output, c.output + c.length);
 }
@@ -35,7 +35,7 @@ Bytes packed(const PackCodec& c)
 TEST(PackCodecTest, LzssStreamsWorkedByHand)
 {
     struct Case {
-        const char* what;
+        char const* what;
         Bytes stream;
         std::string expect;
     };
@@ -56,7 +56,7 @@ TEST(PackCodecTest, LzssStreamsWorkedByHand)
     long_stream.push_back(0x05);
     long_stream.push_back(0x00);
     std::string long_expect = history + history.substr(0, 17);
-    const Case cases[] = {
+    Case const cases[] = {
         { "eight literals, then the end pair", { 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x80, 0x00 }, "abcdefgh" },
         { "overlapping copy of distance 1", { 0x60, 'a', 0x02, 0x01, 0x00 }, "aaaaa" },
         { "17 bytes from distance 133", long_stream, long_expect },
@@ -64,7 +64,7 @@ TEST(PackCodecTest, LzssStreamsWorkedByHand)
         { "pair cut after b1", { 0x40, 'a', 0x02 }, "a" },
         { "a pair before the first byte reads zeros", { 0xC0, 0x01, 0x03, 0x00 }, std::string(3, '\0') },
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         auto codec = codec_in_mode(0);
         int32_t n = file_unpack_buffer(*codec, c.stream.data(), int32_t(c.stream.size()));
         EXPECT_EQ(n, int32_t(c.expect.size())) << c.what;
@@ -76,12 +76,12 @@ TEST(PackCodecTest, LzssPackerWritesTheExactStream)
 {
     auto codec = codec_in_mode(0);
     std::string abc = "abcabcabcabc";
-    file_pack_buffer(*codec, reinterpret_cast<const uint8_t*>(abc.data()), int32_t(abc.size()));
+    file_pack_buffer(*codec, reinterpret_cast<uint8_t const*>(abc.data()), int32_t(abc.size()));
     // Three literals, a pair of length 9 at distance 3, the end pair's flag.
     EXPECT_EQ(packed(*codec), (Bytes { 0x18, 'a', 'b', 'c', 0x07, 0x03, 0x00 }));
 
     std::string eight = "abcdefgh";
-    file_pack_buffer(*codec, reinterpret_cast<const uint8_t*>(eight.data()), 8);
+    file_pack_buffer(*codec, reinterpret_cast<uint8_t const*>(eight.data()), 8);
     EXPECT_EQ(packed(*codec), (Bytes { 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFF, 0x00 }));
 
     file_pack_buffer(*codec, nullptr, 0);
@@ -107,7 +107,7 @@ TEST(PackCodecTest, RoundTripsInBothModes)
     inputs.push_back(far);
 
     for (int mode : { 0, 1 }) {
-        for (const Bytes& in : inputs) {
+        for (Bytes const& in : inputs) {
             auto pack = codec_in_mode(mode);
             int32_t n = file_pack_buffer(*pack, in.data(), int32_t(in.size()));
             ASSERT_GT(n, 0);
@@ -181,7 +181,7 @@ TEST(PackCodecTest, DictionaryBucketsKeepTheNewestSixteen)
     auto c = std::make_unique<PackCodec>();
     for (int32_t p = 0; p < 20; ++p)
         file_pack_dict_update(c->hash_table, 0x41, 0x82, p);
-    const int32_t* bucket = c->hash_table + (((0x41 & 63) << 6) | (0x82 & 63)) * 16;
+    int32_t const* bucket = c->hash_table + (((0x41 & 63) << 6) | (0x82 & 63)) * 16;
     for (int slot = 0; slot < 16; ++slot)
         EXPECT_EQ(bucket[slot], 19 - slot);
 }

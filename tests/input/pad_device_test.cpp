@@ -133,7 +133,7 @@ TEST(FrameScript, ValuesHoldUntilTheNextLine)
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("line 5"), std::string::npos) << errors;
     int64_t v = 0;
-    const std::pair<uint32_t, int64_t> expected[] = {
+    std::pair<uint32_t, int64_t> const expected[] = {
         {0, 0}, {2, 0}, {3, 7}, {9, 7}, {10, 5}, {14, 5}, {15, -1}, {1000000, -1}};
     for (auto const& [frame, value] : expected) {
         script.values_at(frame, &v);

@@ -41,7 +41,7 @@ TEST(PadState, EachBitAlone)
 {
     // Worked from the button table: direction bits to axes, the others to
     // buttons[0..10] = bits 12, 13, 14, 15, 18, 8, 9, 17, 16, 10, 11.
-    const Expected table[] = {
+    Expected const table[] = {
         {0, 0, -1, 0, 0, {}},   {1, -1, -1, 0, 0, {}}, {2, -1, 0, 0, 0, {}},
         {3, -1, 1, 0, 0, {}},   {4, 0, 1, 0, 0, {}},   {5, 1, 1, 0, 0, {}},
         {6, 1, 0, 0, 0, {}},    {7, 1, -1, 0, 0, {}},  {8, 0, 0, 0, 0, {5}},

@@ -362,7 +362,7 @@ TEST_F(SwrGeometryDraw, LitVerticesGetHalfIntensityWithoutLight)
     ClipVertex out {};
     BatchVertex v {};
     v.nx = fx_one;
-    const void* source[3] = {&v, nullptr, nullptr};
+    void const* source[3] = {&v, nullptr, nullptr};
     stage->transform_template<swr::VertexFormat<0, 0, 1>>(source, &out);
     EXPECT_EQ(out.varying[0], 31 * 32768);
     v.r = 7, v.g = 8, v.b = 9, v.u = 10, v.v = 11;

@@ -66,9 +66,9 @@ uint32_t RenderTest::checksum() const
     return h;
 }
 
-void RenderTest::save_png(const std::string& name) const
+void RenderTest::save_png(std::string const& name) const
 {
-    const char* dir = std::getenv("SORVEL_RENDER_SAVE");
+    char const* dir = std::getenv("SORVEL_RENDER_SAVE");
     if (!dir)
         return;
     std::string const path = std::string(dir) + "/" + name + ".png";

@@ -31,7 +31,7 @@ protected:
     int count_equal(uint16_t value) const;
     uint32_t checksum() const;
     // Writes the frame as a PNG when SORVEL_RENDER_SAVE names a directory.
-    void save_png(const std::string& name) const;
+    void save_png(std::string const& name) const;
 
     std::vector<uint16_t> colour;
     std::vector<int16_t> depth;

@@ -122,7 +122,7 @@ void Canvas::outline(Rgb c)
                 set(x, y, c);
 }
 
-void Canvas::blit(const Canvas& src, int x, int y)
+void Canvas::blit(Canvas const& src, int x, int y)
 {
     for (int j = 0; j < src.h; ++j)
         for (int i = 0; i < src.w; ++i)
@@ -130,7 +130,7 @@ void Canvas::blit(const Canvas& src, int x, int y)
                 set(x + i, y + j, src.px[size_t(j) * src.w + i]);
 }
 
-static const int bayer4[4][4] = { { 0, 8, 2, 10 }, { 12, 4, 14, 6 }, { 3, 11, 1, 9 }, { 15, 7, 13, 5 } };
+static int const bayer4[4][4] = { { 0, 8, 2, 10 }, { 12, 4, 14, 6 }, { 3, 11, 1, 9 }, { 15, 7, 13, 5 } };
 
 static int dither_channel(int v, int bits, int threshold)
 {

@@ -44,7 +44,7 @@ struct Canvas {
     // A one-pixel outline around every opaque pixel (4-neighbourhood) in colour c.
     void outline(Rgb c);
     // Copies src with its top-left at (x, y); only src's opaque pixels.
-    void blit(const Canvas& src, int x, int y);
+    void blit(Canvas const& src, int x, int y);
 };
 
 // Ordered 4 x 4 dithering of c to RGB565 precision at pixel (x, y): the

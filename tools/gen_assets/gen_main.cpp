@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-static bool make_dir(const std::string& path)
+static bool make_dir(std::string const& path)
 {
     if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
         return true;
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <output dir> <lame program>\n", argv[0]);
         return 2;
     }
-    const std::string out = argv[1], lame = argv[2];
+    std::string const out = argv[1], lame = argv[2];
     if (!make_dir(out) || !make_dir(out + "/gfx") || !make_dir(out + "/sound"))
         return 1;
     if (!gen::write_pictures(out) || !gen::write_sounds(out) || !gen::write_music(out, lame))

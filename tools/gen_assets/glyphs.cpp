@@ -5,7 +5,7 @@ namespace gen {
 namespace {
 
 // Rows top to bottom, five pixels each; rows left out are empty.
-const char* const glyph_table[95] = {
+char const* const glyph_table[95] = {
     "",                                                        // ' '
     "..#.. ..#.. ..#.. ..#.. ..#.. ..... ..#..",               // !
     ".#.#. .#.#.",                                             // "
@@ -113,7 +113,7 @@ bool glyph_bit(unsigned char ch, int x, int y)
 {
     if (ch < 32 || ch > 126 || x < 0 || x >= glyph_w || y < 0 || y >= glyph_h)
         return false;
-    const char* p = glyph_table[ch - 32];
+    char const* p = glyph_table[ch - 32];
     int row = 0, col = 0;
     for (; *p; ++p) {
         if (*p == ' ') {
@@ -149,7 +149,7 @@ Canvas make_font_picture()
     return c;
 }
 
-void draw_text(Canvas& c, int x, int y, const std::string& text, int scale, Rgb top, Rgb bottom, Rgb shadow,
+void draw_text(Canvas& c, int x, int y, std::string const& text, int scale, Rgb top, Rgb bottom, Rgb shadow,
                int shadow_depth)
 {
     auto block = [&](int gx, int gy, int ox, Rgb col) {
@@ -173,6 +173,6 @@ void draw_text(Canvas& c, int x, int y, const std::string& text, int scale, Rgb 
     }
 }
 
-int text_width(const std::string& text, int scale) { return int(text.size()) * (glyph_w + 1) * scale - scale; }
+int text_width(std::string const& text, int scale) { return int(text.size()) * (glyph_w + 1) * scale - scale; }
 
 } // namespace gen

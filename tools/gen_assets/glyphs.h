@@ -27,8 +27,8 @@ Canvas make_font_picture();
 // Draws text with each bitmap pixel as a scale x scale block, coloured from
 // top to bottom over the cap height, with a drop shadow one block down and
 // right (no shadow when shadow_depth is 0).
-void draw_text(Canvas& c, int x, int y, const std::string& text, int scale, Rgb top, Rgb bottom, Rgb shadow,
+void draw_text(Canvas& c, int x, int y, std::string const& text, int scale, Rgb top, Rgb bottom, Rgb shadow,
                int shadow_depth = 1);
-int text_width(const std::string& text, int scale);
+int text_width(std::string const& text, int scale);
 
 } // namespace gen

@@ -31,6 +31,6 @@ Canvas make_background(int n);
 
 // Writes every picture below out_dir ("gfx/...", and the font picture
 // "smalfont.png" beside the program); false when a file cannot be written.
-bool write_pictures(const std::string& out_dir);
+bool write_pictures(std::string const& out_dir);
 
 } // namespace gen

@@ -15,7 +15,7 @@ constexpr int screen_w = 320, screen_h = 240;
 // The glider crashes below y 200, with its 8 rows: the floor starts there.
 constexpr int floor_y = 210;
 
-void scale_blit(Canvas& dst, const Canvas& src, int x, int y, int s)
+void scale_blit(Canvas& dst, Canvas const& src, int x, int y, int s)
 {
     for (int j = 0; j < src.h; ++j)
         for (int i = 0; i < src.w; ++i)
@@ -150,7 +150,7 @@ Canvas attic()
     }
     c.fill_rect(0, 14, screen_w, 8, rgb(0x4A3A48));
     c.fill_rect(0, 14, screen_w, 2, rgb(0x6A5460));
-    const int stains[] = { 84, 104, 250 };
+    int const stains[] = { 84, 104, 250 };
     for (int x : stains)
         c.fill_ellipse(x, 24, 9, 5, rgb(0x3A4A6A));
     // A round window with the moon.
@@ -254,14 +254,14 @@ Canvas make_splash(bool ready)
         for (int y = near; y < screen_h; ++y)
             c.set(x, y, mix(rgb(0x5AA048), rgb(0x2E6A3A), (y - near) / 55.0));
     }
-    const std::string title = "SORVEL";
+    std::string const title = "SORVEL";
     draw_text(c, (screen_w - text_width(title, 6)) / 2, 14, title, 6, rgb(0xFFF8D0), rgb(0xFF9A3C),
               rgb(0x2A1E4A), 3);
-    const std::string sub = "Ein Segelflug durchs Haus";
+    std::string const sub = "Ein Segelflug durchs Haus";
     draw_text(c, (screen_w - text_width(sub, 1)) / 2, 64, sub, 1, rgb(0xFFFFFF), rgb(0xFFF0C8), rgb(0x2A1E4A));
     scale_blit(c, make_glider(), 34, 96, 3);
     if (ready) {
-        const std::string go = "LOS GEHT'S!";
+        std::string const go = "LOS GEHT'S!";
         c.fill_rect(0, 176, screen_w, 40, rgb(0x2A1E4A));
         draw_text(c, (screen_w - text_width(go, 3)) / 2, 182, go, 3, rgb(0xFFFFFF), rgb(0xFFD060),
                   rgb(0x000000), 2);
@@ -290,14 +290,14 @@ Canvas make_menu_sheet()
         panel.set(0, y, rgb(0x8C88D8));
         panel.set(127, y, rgb(0x0E0C24));
     }
-    const int corner[][2] = { { 0, 0 }, { 1, 0 }, { 0, 1 } };
-    for (const auto& p : corner) {
+    int const corner[][2] = { { 0, 0 }, { 1, 0 }, { 0, 1 } };
+    for (auto const& p : corner) {
         panel.clear_pixel(p[0], p[1]);
         panel.clear_pixel(127 - p[0], p[1]);
         panel.clear_pixel(p[0], 79 - p[1]);
         panel.clear_pixel(127 - p[0], 79 - p[1]);
     }
-    const std::string items[2] = { "Spiel starten", "Beenden" };
+    std::string const items[2] = { "Spiel starten", "Beenden" };
     for (int i = 0; i < 2; ++i)
         draw_text(panel, (128 - text_width(items[i], 1)) / 2, 22 * i + 3, items[i], 1, rgb(0xFFFFFF),
                   rgb(0xFFDC96), rgb(0x0A0820));
@@ -359,22 +359,22 @@ Canvas make_game_over()
         for (int y = hill; y < screen_h; ++y)
             c.set(x, y, mix(rgb(0x2A1830), rgb(0x120814), (y - hill) / 70.0));
     }
-    const std::string title = "GAME OVER";
+    std::string const title = "GAME OVER";
     draw_text(c, (screen_w - text_width(title, 5)) / 2, 60, title, 5, rgb(0xFFD0C0), rgb(0xE03040),
               rgb(0x000000), 3);
-    const std::string hint = "Enter: weiter";
+    std::string const hint = "Enter: weiter";
     draw_text(c, (screen_w - text_width(hint, 1)) / 2, 120, hint, 1, rgb(0xE0C8D8), rgb(0xC0A0B8), rgb(0x000000));
     dither565(c);
     return c;
 }
 
-bool write_pictures(const std::string& out)
+bool write_pictures(std::string const& out)
 {
     struct Item {
-        const char* name;
+        char const* name;
         Canvas picture;
     };
-    const Item pngs[] = {
+    Item const pngs[] = {
         { "gfx/splash.png", make_splash(false) },   { "gfx/splash2.png", make_splash(true) },
         { "gfx/explosion.png", make_explosion() },  { "gfx/plane.png", make_glider() },
         { "gfx/up.png", make_column(true) },        { "gfx/down.png", make_column(false) },
@@ -386,7 +386,7 @@ bool write_pictures(const std::string& out)
         { "gfx/menu.png", make_menu_sheet() },      { "gfx/menbg.png", make_menu_glow() },
         { "gfx/gameover.png", make_game_over() },   { "smalfont.png", make_font_picture() },
     };
-    for (const Item& item : pngs)
+    for (Item const& item : pngs)
         if (!write_png(out + "/" + item.name, item.picture)) {
             std::fprintf(stderr, "gen_assets: cannot write %s/%s\n", out.c_str(), item.name);
             return false;

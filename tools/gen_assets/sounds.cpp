@@ -18,7 +18,7 @@ namespace {
 
 using Signal = std::vector<double>;
 
-std::vector<int16_t> to_pcm(const Signal& s, double gain)
+std::vector<int16_t> to_pcm(Signal const& s, double gain)
 {
     std::vector<int16_t> out(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
@@ -32,7 +32,7 @@ std::vector<int16_t> to_pcm(const Signal& s, double gain)
 // Equal temperament from a table, so no pow() decides a sample.
 double note_hz(int midi)
 {
-    static const double semitone[12] = { 1.0,
+    static double const semitone[12] = { 1.0,
                                          1.0594630943592953,
                                          1.122462048309373,
                                          1.189207115002721,
@@ -139,7 +139,7 @@ std::vector<int16_t> make_blip(bool up)
 std::vector<int16_t> make_confirm()
 {
     Signal s(secs(0.40));
-    const int notes[] = { 72, 76, 79, 84 };
+    int const notes[] = { 72, 76, 79, 84 };
     for (int i = 0; i < 4; ++i) {
         size_t at = secs(0.06 * i);
         tone(s, at, s.size() - at, note_hz(notes[i]), Wave::Pulse25, 0.28, 7);
@@ -177,16 +177,16 @@ struct Chord {
 
 struct Piece {
     double bpm;
-    const char* melody; // notes as "C5:2" (length in sixteenths), "-:4" rests
+    char const* melody; // notes as "C5:2" (length in sixteenths), "-:4" rests
     std::vector<Chord> chords; // one per bar
     int lead_shift;     // semitones for the second pass of the melody
 };
 
-int parse_note(const char*& p, int& length)
+int parse_note(char const*& p, int& length)
 {
     int midi = -1;
     if (*p != '-') {
-        static const int base[7] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
+        static int const base[7] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
         int n = base[*p - 'A'];
         ++p;
         if (*p == '#') {
@@ -210,18 +210,18 @@ int parse_note(const char*& p, int& length)
     return midi;
 }
 
-std::vector<int16_t> render(const Piece& piece)
+std::vector<int16_t> render(Piece const& piece)
 {
-    const double sixteenth = 60.0 / piece.bpm / 4;
-    const int bars = int(piece.chords.size());
-    const int passes = 2;
+    double const sixteenth = 60.0 / piece.bpm / 4;
+    int const bars = int(piece.chords.size());
+    int const passes = 2;
     Signal s(secs(sixteenth * 16 * bars * passes) + 1);
     auto at = [&](int step) { return secs(step * sixteenth); };
     for (int pass = 0; pass < passes; ++pass) {
         int offset = pass * 16 * bars;
         // Melody.
         int step = 0;
-        for (const char* p = piece.melody; *p;) {
+        for (char const* p = piece.melody; *p;) {
             int len = 0;
             int midi = parse_note(p, len);
             if (midi >= 0) {
@@ -232,18 +232,18 @@ std::vector<int16_t> render(const Piece& piece)
             step += len;
         }
         for (int bar = 0; bar < bars; ++bar) {
-            const Chord& c = piece.chords[bar];
+            Chord const& c = piece.chords[bar];
             int b = offset + bar * 16;
             // Bass: root, octave, fifth.
-            const int bass[][2] = { { 0, 4 }, { 12, 2 }, { 7, 2 }, { 0, 4 }, { 7, 4 } };
+            int const bass[][2] = { { 0, 4 }, { 12, 2 }, { 7, 2 }, { 0, 4 }, { 7, 4 } };
             int k = 0;
-            for (const auto& n : bass) {
+            for (auto const& n : bass) {
                 tone(s, at(b + k), at(n[1]) - secs(0.012), note_hz(c.root + n[0]), Wave::Triangle, 0.34);
                 k += n[1];
             }
             // Arpeggio of the chord two octaves up, very soft.
-            const int third = c.minor ? 3 : 4;
-            const int arp[4] = { 24, 24 + third, 31, 36 };
+            int const third = c.minor ? 3 : 4;
+            int const arp[4] = { 24, 24 + third, 31, 36 };
             for (int i = 0; i < 16; ++i)
                 tone(s, at(b + i), at(1), note_hz(c.root + arp[i % 4]), Wave::Pulse50, 0.045, 14);
             // Drums: kick on 1 and 3, snare on 2 and 4, hats on the eighths.
@@ -313,7 +313,7 @@ Piece piece(int n)
              -12 };
 }
 
-bool run_lame(const std::string& lame, const std::string& wav, const std::string& mp3)
+bool run_lame(std::string const& lame, std::string const& wav, std::string const& mp3)
 {
     // A mono WAV in, constant 64 kbit/s out: the same input gives the same
     // bytes. No shell: the paths go to lame as they are.
@@ -339,18 +339,18 @@ bool run_lame(const std::string& lame, const std::string& wav, const std::string
 
 std::vector<int16_t> make_music(int n) { return render(piece(n)); }
 
-bool write_sounds(const std::string& out)
+bool write_sounds(std::string const& out)
 {
     struct Item {
-        const char* name;
+        char const* name;
         std::vector<int16_t> samples;
     };
-    const Item items[] = {
+    Item const items[] = {
         { "sound/bang.wav", make_bang() },        { "sound/selection1.wav", make_blip(false) },
         { "sound/selection2.wav", make_confirm() }, { "sound/selection3.wav", make_blip(true) },
         { "sound/light.wav", make_light() },
     };
-    for (const Item& item : items)
+    for (Item const& item : items)
         if (!write_wav(out + "/" + item.name, item.samples, sample_rate)) {
             std::fprintf(stderr, "gen_assets: cannot write %s/%s\n", out.c_str(), item.name);
             return false;
@@ -358,7 +358,7 @@ bool write_sounds(const std::string& out)
     return true;
 }
 
-bool write_music(const std::string& out, const std::string& lame)
+bool write_music(std::string const& out, std::string const& lame)
 {
     for (int n = 1; n <= 3; ++n) {
         std::string base = out + "/sound/world" + std::to_string(n);

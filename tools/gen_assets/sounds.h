@@ -17,9 +17,9 @@ std::vector<int16_t> make_light();
 // Music 1, 2 or 3: world 1, world 2, the end screen.
 std::vector<int16_t> make_music(int n);
 
-bool write_sounds(const std::string& out_dir);
+bool write_sounds(std::string const& out_dir);
 // Encodes the music with the lame program at lame_path; false (with a
 // message) when it cannot run or fails.
-bool write_music(const std::string& out_dir, const std::string& lame_path);
+bool write_music(std::string const& out_dir, std::string const& lame_path);
 
 } // namespace gen

@@ -20,7 +20,7 @@ struct Ink {
 };
 
 // A small picture from rows of characters; '.' is transparent.
-Canvas from_rows(const std::vector<const char*>& rows, const std::vector<Ink>& inks)
+Canvas from_rows(std::vector<char const*> const& rows, std::vector<Ink> const& inks)
 {
     int w = int(std::strlen(rows[0]));
     Canvas c(w, int(rows.size()));
@@ -28,14 +28,14 @@ Canvas from_rows(const std::vector<const char*>& rows, const std::vector<Ink>& i
         if (int(std::strlen(rows[y])) != w)
             throw std::logic_error("ragged sprite rows");
         for (int x = 0; x < w; ++x)
-            for (const Ink& ink : inks)
+            for (Ink const& ink : inks)
                 if (rows[y][x] == ink.key)
                     c.set(x, y, ink.colour);
     }
     return c;
 }
 
-const Rgb outline_navy = rgb(0x1C1E3E);
+Rgb const outline_navy = rgb(0x1C1E3E);
 
 } // namespace
 
@@ -61,7 +61,7 @@ Canvas make_explosion()
 {
     Canvas c(120, 35);
     Random rnd(0x5EED01);
-    const double cx = 18, cy = 16;
+    double const cx = 18, cy = 16;
     // Frame 0: flash with sparks.
     for (int i = 0; i < 14; ++i) {
         double a = 2 * pi * i / 14 + rnd.unit() * 0.2, r = 9 + rnd.unit() * 5;
@@ -84,10 +84,10 @@ Canvas make_explosion()
             c.set(40 + x, y, col);
         }
     // Frame 2: puffs of smoke with a few embers.
-    const double puffs[][3] = { { 14, 16, 7 }, { 23, 12, 6.5 }, { 20, 21, 7.5 }, { 11, 23, 5 }, { 28, 20, 5 } };
-    for (const auto& p : puffs)
+    double const puffs[][3] = { { 14, 16, 7 }, { 23, 12, 6.5 }, { 20, 21, 7.5 }, { 11, 23, 5 }, { 28, 20, 5 } };
+    for (auto const& p : puffs)
         c.fill_circle(80 + p[0], p[1], p[2], rgb(0x5A5262));
-    for (const auto& p : puffs)
+    for (auto const& p : puffs)
         c.fill_circle(80 + p[0] - 1.5, p[1] - 1.5, p[2] * 0.6, rgb(0x7E7688));
     for (int i = 0; i < 9; ++i) {
         // Two statements: the order of the two draws must not depend on the
@@ -189,7 +189,7 @@ Canvas make_shelf()
 Canvas make_spike()
 {
     Canvas c(22, 22);
-    const double cx = 11, cy = 11;
+    double const cx = 11, cy = 11;
     for (int i = 0; i < 8; ++i) {
         double a = 2 * pi * i / 8 + pi / 8;
         double tx = cx + dcos(a) * 10, ty = cy + dsin(a) * 10;
@@ -207,7 +207,7 @@ Canvas make_spike()
 Canvas make_globe()
 {
     Canvas c(32, 40);
-    const double cx = 16, cy = 24.5, r = 14;
+    double const cx = 16, cy = 24.5, r = 14;
     c.fill_rect(15, 0, 2, 9, rgb(0x40384C));
     c.fill_rect(12, 8, 8, 3, rgb(0xD8A840));
     for (int y = 0; y < 40; ++y)
@@ -296,7 +296,7 @@ Canvas make_extra_life()
 Canvas make_ring()
 {
     Canvas c(28, 24);
-    const double cx = 14, cy = 12;
+    double const cx = 14, cy = 12;
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 28; ++x) {
             double dx = x + 0.5 - cx, dy = y + 0.5 - cy;

@@ -30,7 +30,7 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
     put16(out, v >> 16);
 }
 
-bool write_all(const std::string& path, const std::vector<uint8_t>& bytes)
+bool write_all(std::string const& path, std::vector<uint8_t> const& bytes)
 {
     File f(std::fopen(path.c_str(), "wb"));
     if (!f)
@@ -41,7 +41,7 @@ bool write_all(const std::string& path, const std::vector<uint8_t>& bytes)
 
 } // namespace
 
-bool write_png(const std::string& path, const Canvas& c)
+bool write_png(std::string const& path, Canvas const& c)
 {
     std::vector<uint8_t> rows(size_t(c.w) * c.h * 3);
     for (int y = 0; y < c.h; ++y)
@@ -87,10 +87,10 @@ bool write_png(const std::string& path, const Canvas& c)
     return std::fclose(f.release()) == 0;
 }
 
-bool write_bmp(const std::string& path, const Canvas& c)
+bool write_bmp(std::string const& path, Canvas const& c)
 {
-    const uint32_t row_bytes = (uint32_t(c.w) * 3 + 3) & ~3u;
-    const uint32_t data_bytes = row_bytes * uint32_t(c.h);
+    uint32_t const row_bytes = (uint32_t(c.w) * 3 + 3) & ~3u;
+    uint32_t const data_bytes = row_bytes * uint32_t(c.h);
     std::vector<uint8_t> out;
     out.reserve(54 + data_bytes);
     out.push_back('B');
@@ -122,9 +122,9 @@ bool write_bmp(const std::string& path, const Canvas& c)
     return write_all(path, out);
 }
 
-bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int rate)
+bool write_wav(std::string const& path, std::vector<int16_t> const& samples, int rate)
 {
-    const uint32_t data_bytes = uint32_t(samples.size()) * 2;
+    uint32_t const data_bytes = uint32_t(samples.size()) * 2;
     std::vector<uint8_t> out;
     out.reserve(44 + data_bytes);
     for (char ch : std::string("RIFF"))
