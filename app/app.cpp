@@ -2,20 +2,20 @@
 // long-lived object in its order, the program path and directory.
 #include "app/app.h"
 
-#include "sys/clock.h"
-#include "end/end.h"
-#include "files/file_pack.h"
 #include "app/startup_links.h"
-#include "thread/thread.h"
 #include "audio/sound.h"
 #include "core/num_math.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
+#include "end/end.h"
+#include "files/file_pack.h"
 #include "gfx2d/context/graphics_context.h"
 #include "input/gpio_pad.h"
 #include "net/net_game.h"
 #include "platform/platform.h"
 #include "scene3d/halcyon3d.h"
+#include "sys/clock.h"
+#include "thread/thread.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,9 +118,8 @@ int32_t app_init(void* opaque, int32_t, char const*, int32_t, char const* title)
 
     std::puts("Init GFX");
     gfx_context = new OpenGLHalcyon;
-    if (!gfx_context->init_video(opaque, app_options.width, app_options.height, 0,
-                                 app_options.frame_rate, app_options.video_flag,
-                                 app_options.fullscreen ? 1 : 0))
+    if (!gfx_context->init_video(opaque, app_options.width, app_options.height, 0, app_options.frame_rate,
+                                 app_options.video_flag, app_options.fullscreen ? 1 : 0))
         return 0;
     app_title.assign_text(title);
     num_isaac_seed(num_float_to_int(sys_get_elapsed_ms()));

@@ -2,12 +2,12 @@
 // present and its wait, and the reset of the per-frame drawing state.
 #include "app/app.h"
 
-#include "sys/clock.h"
 #include "end/end.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "input/gpio_pad.h"
 #include "scene3d/halcyon3d.h"
+#include "sys/clock.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // that app_end runs before the process is replaced by the menu program.
 #include "app/app.h"
 
-#include "end/end.h"
-#include "files/file_pack.h"
 #include "app/startup_links.h"
 #include "audio/sound.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
+#include "end/end.h"
+#include "files/file_pack.h"
 #include "gfx2d/context/graphics_context.h"
 #include "input/gpio_pad.h"
 #include "net/net_game.h"

@@ -2,12 +2,12 @@
 #include "app/startup_links.h"
 
 #include "app/app.h"
+#include "app/module.h"
+#include "core/rt_string.h"
 #include "files/file_channel.h"
 #include "files/file_pack.h"
 #include "files/ini_file.h"
 #include "files/line_file.h"
-#include "app/module.h"
-#include "core/rt_string.h"
 #include "gfx2d/context/draw_commands.h"
 #include "gfx2d/context/font.h"
 #include "gfx2d/context/graphics_context.h"
@@ -40,8 +40,8 @@ void app_startup_show_loading()
 void app_startup_load_default_font()
 {
     char name[file_path_room];
-    if (file_general_pack->resolve("smalfont.png", name, true) ||
-        file_general_pack->resolve("smalfont.bmp", name, true)) {
+    if (file_general_pack->resolve("smalfont.png", name, true)
+        || file_general_pack->resolve("smalfont.bmp", name, true)) {
         fnt_load_font_file(RtString(name), 0);
     }
     fnt_select(0);

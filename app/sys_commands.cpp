@@ -3,9 +3,9 @@
 // runtime flag.
 #include "app/sys_commands.h"
 
-#include "sys/options.h"
 #include "core/rt_string.h"
 #include "gfx2d/context/graphics_context.h"
+#include "sys/options.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 #include "app/sys_info.h"
 
 #include "app/app.h"
-#include "sys/fixed_path.h"
 #include "core/rt_string.h"
 #include "platform/platform.h"
+#include "sys/fixed_path.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -21,7 +21,7 @@ namespace {
 
 // What a loader hands the mixer: the samples' format and their byte count.
 struct Decoded {
-    uint16_t format = 0;  // AUDIO_U8, AUDIO_S8, AUDIO_S16LSB or AUDIO_S16MSB
+    uint16_t format = 0; // AUDIO_U8, AUDIO_S8, AUDIO_S16LSB or AUDIO_S16MSB
     int64_t channels = 0;
     int64_t rate = 0;
     int64_t bytes = 0;
@@ -32,7 +32,7 @@ struct Decoded {
 struct Chunk {
     uint8_t id[4];
     uint32_t size;
-    int64_t data;  // offset of its first byte
+    int64_t data; // offset of its first byte
 };
 
 // The next chunk, which SDL reads whole into a buffer of its size. Chunks
@@ -64,7 +64,7 @@ constexpr uint16_t ima_adpcm_code = 0x11;
 // The fixed coefficient pairs that every Microsoft ADPCM file carries; the
 // decoder's products are only bounded for these.
 constexpr int16_t ms_adpcm_coefficients[7][2] = {
-    {256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232},
+    { 256, 0 }, { 512, -256 }, { 0, 0 }, { 192, 64 }, { 240, 0 }, { 460, -208 }, { 392, -232 },
 };
 
 // Both ADPCM decoders size their output as (data / block align) blocks of
@@ -111,7 +111,7 @@ bool adpcm_blocks_fit(uint16_t code, uint8_t const* fmt, uint32_t fmt_size, Deco
     out.format = AUDIO_S16LSB;
     out.channels = channels;
     out.rate = snd_le32(fmt + 4);
-    out.bytes = samples_per_block * channels * 2;  // per block, scaled below
+    out.bytes = samples_per_block * channels * 2; // per block, scaled below
     return true;
 }
 
@@ -127,7 +127,7 @@ bool ms_adpcm_predictors_valid(SoundBytes const& in, Chunk const& data, uint8_t 
     int64_t const samples_per_block = snd_le16(fmt + 18);
     int64_t const block = 7 * channels + (samples_per_block - 2) * channels / 2;
     int64_t const blocks = data.size / block_align;
-    int64_t const per_read = std::max<int64_t>(1, (int64_t {1} << 16) / block);
+    int64_t const per_read = std::max<int64_t>(1, (int64_t { 1 } << 16) / block);
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min(blocks, per_read) * block));
     for (int64_t first = 0; first < blocks; first += per_read) {
         int64_t const count = std::min(per_read, blocks - first);
@@ -255,7 +255,7 @@ bool aiff_sample(SoundBytes const& in, Decoded& out)
             frames = size;
             start = at + 8;
         }
-        at += 8 + int64_t {size} + (size & 1);
+        at += 8 + int64_t { size } + (size & 1);
     }
     if (aiff ? !(ssnd && comm) : !(vhdr && body))
         return false;
@@ -263,7 +263,7 @@ bool aiff_sample(SoundBytes const& in, Decoded& out)
         return false;
     // The samples are read in one piece from start; a read that fails (also
     // of 0 bytes) leaves the loader's buffer and file behind.
-    int64_t const bytes = int64_t {channels} * frames * (bits / 8);
+    int64_t const bytes = int64_t { channels } * frames * (bits / 8);
     if (bytes == 0 || start > in.size() || bytes > in.size() - start)
         return false;
     out.format = bits == 8 ? AUDIO_S8 : AUDIO_S16MSB;
@@ -275,19 +275,19 @@ bool aiff_sample(SoundBytes const& in, Decoded& out)
 
 // ---- Creative Voice, as Mix_LoadVOC_RW reads it ----------------------------
 
-constexpr uint32_t voc_no_rate = 0xFFFFFFFF;  // the loader's -1 in a Uint32
+constexpr uint32_t voc_no_rate = 0xFFFFFFFF; // the loader's -1 in a Uint32
 
 // The loader's state. Its word size and channel count start uninitialised:
 // 0 and -1 here stand for never set.
 struct VocState {
     int64_t pos = 0;
-    uint32_t rest = 0;  // bytes of the current block still to deliver
+    uint32_t rest = 0; // bytes of the current block still to deliver
     uint32_t rate = voc_no_rate;
     bool silent = false;
     uint32_t size = 0;
     int32_t channels = -1;
     bool has_extended = false;
-    bool at_end = false;  // a block header was cut: nothing more is read
+    bool at_end = false; // a block header was cut: nothing more is read
     uint8_t spec_channels = 0;
     int64_t spec_freq = 0;
 };
@@ -332,7 +332,7 @@ VocStep VocReader::get_block()
         }
         uint32_t const length = b[0] | b[1] << 8 | b[2] << 16;
         switch (block) {
-        case 1: {  // sound data: rate code, packing, 8-bit samples
+        case 1: { // sound data: rate code, packing, 8-bit samples
             uint8_t code, packing;
             if (!byte(code))
                 return VocStep::failed;
@@ -351,7 +351,7 @@ VocStep VocReader::get_block()
             v.size = 1;
             return VocStep::read;
         }
-        case 9: {  // sound data: rate, bits, channels, 6 more bytes
+        case 9: { // sound data: rate, bits, channels, 6 more bytes
             uint8_t bits, channels, trash[6];
             if (!take(b, 4))
                 return VocStep::failed;
@@ -371,10 +371,10 @@ VocStep VocReader::get_block()
             v.rest = length - 12;
             return VocStep::read;
         }
-        case 2:  // more sound data
+        case 2: // more sound data
             v.rest = length;
             return VocStep::read;
-        case 3: {  // silence: a period and a rate code
+        case 3: { // silence: a period and a rate code
             uint8_t code;
             if (!take(b, 2) || !byte(code) || code == 0)
                 return VocStep::failed;
@@ -393,12 +393,12 @@ VocStep VocReader::get_block()
             v.silent = true;
             return VocStep::read;
         }
-        case 6:  // repeat loops are skipped
+        case 6: // repeat loops are skipped
         case 7:
             if (!skip(length))
                 return VocStep::failed;
             break;
-        case 8: {  // extended: the rate and channels of the next data block
+        case 8: { // extended: the rate and channels of the next data block
             uint8_t packing, mode;
             v.has_extended = true;
             if (!take(b, 2))
@@ -414,14 +414,14 @@ VocStep VocReader::get_block()
             // The loader divides by the channel count it has so far.
             if (v.spec_channels == 0)
                 return VocStep::unsafe;
-            v.spec_freq = (256000000 / (65536 - int64_t {v.rate})) / v.spec_channels;
-            break;  // its length is not used: the next block follows
+            v.spec_freq = (256000000 / (65536 - int64_t { v.rate })) / v.spec_channels;
+            break; // its length is not used: the next block follows
         }
-        case 4:  // marker: 2 bytes, then its length skipped as well
+        case 4: // marker: 2 bytes, then its length skipped as well
             if (!take(b, 2))
                 return VocStep::failed;
             [[fallthrough]];
-        default:  // text and other blocks
+        default: // text and other blocks
             if (!skip(length))
                 return VocStep::failed;
             break;
@@ -435,7 +435,7 @@ bool voc_sample(SoundBytes const& in, Decoded& out)
     uint8_t head[22];
     if (!in.read_at(0, head, sizeof head) || std::memcmp(head, "Creative Voice File\x1a", 20) != 0)
         return false;
-    VocReader r {in, {}};
+    VocReader r { in, {} };
     VocState& v = r.v;
     v.pos = snd_le16(head + 20);
     if (v.pos > in.size())
@@ -489,7 +489,7 @@ bool voc_sample(SoundBytes const& in, Decoded& out)
     }
     out.channels = v.spec_channels;
     out.rate = v.spec_freq;
-    int64_t const frame = (out.format & 0xFF) / 8 * int64_t {v.spec_channels};
+    int64_t const frame = (out.format & 0xFF) / 8 * int64_t { v.spec_channels };
     out.bytes = frame > 0 ? length & ~(frame - 1) : 0;
     return true;
 }
@@ -546,11 +546,11 @@ int64_t conversion_multiplier(Decoded const& in, SndMixerFormat const& to)
             ++steps, channels /= 2;
         }
         if (channels != wanted)
-            return 0;  // SDL would go on and play the samples as wrongly shaped
+            return 0; // SDL would go on and play the samples as wrongly shaped
     }
     if (in.rate / 100 != to.rate / 100) {
         if (channels != 1 && channels != 2 && channels != 4 && channels != 6)
-            return 0;  // SDL refuses this one itself
+            return 0; // SDL refuses this one itself
         bool const up = in.rate < to.rate;
         int64_t low = up ? in.rate : to.rate;
         int64_t const high = up ? to.rate : in.rate;

@@ -4,10 +4,10 @@
 
 #include "audio/sound_file_check.h"
 
-#include "files/file_pack.h"
-#include "files/file_stream.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
+#include "files/file_pack.h"
+#include "files/file_stream.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

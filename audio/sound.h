@@ -14,12 +14,12 @@ class RtString;
 // A device that does not open is reported and the program goes on silent.
 class SoundSystem {
 public:
-    SoundSystem();   // snd_open_audio
-    ~SoundSystem();  // snd_close_audio
+    SoundSystem();  // snd_open_audio
+    ~SoundSystem(); // snd_close_audio
     SoundSystem(SoundSystem const&) = delete;
     SoundSystem& operator=(SoundSystem const&) = delete;
 
-    int32_t value = 0;  // kept for the record's layout; not read
+    int32_t value = 0; // kept for the record's layout; not read
     bool audio_open() const { return m_open; }
 
 private:
@@ -30,8 +30,8 @@ private:
 struct SoundSlot {
     Mix_Chunk* chunk = nullptr;
 
-    SoundSlot() = default;      // snd_slot_clear
-    ~SoundSlot() { free(); }    // snd_slot_free
+    SoundSlot() = default;   // snd_slot_clear
+    ~SoundSlot() { free(); } // snd_slot_free
     SoundSlot(SoundSlot const&) = delete;
     SoundSlot& operator=(SoundSlot const&) = delete;
 

@@ -10,10 +10,22 @@
 #include <cstdio>
 #include <cstring>
 
-inline uint32_t snd_le16(uint8_t const* p) { return p[0] | p[1] << 8; }
-inline uint32_t snd_le32(uint8_t const* p) { return snd_le16(p) | static_cast<uint32_t>(snd_le16(p + 2)) << 16; }
-inline uint32_t snd_be16(uint8_t const* p) { return p[0] << 8 | p[1]; }
-inline uint32_t snd_be32(uint8_t const* p) { return snd_be16(p) << 16 | snd_be16(p + 2); }
+inline uint32_t snd_le16(uint8_t const* p)
+{
+    return p[0] | p[1] << 8;
+}
+inline uint32_t snd_le32(uint8_t const* p)
+{
+    return snd_le16(p) | static_cast<uint32_t>(snd_le16(p + 2)) << 16;
+}
+inline uint32_t snd_be16(uint8_t const* p)
+{
+    return p[0] << 8 | p[1];
+}
+inline uint32_t snd_be32(uint8_t const* p)
+{
+    return snd_be16(p) << 16 | snd_be16(p + 2);
+}
 
 // The channel counts and rates SDL's converter turns into the device's
 // format within its table of nine steps (see sound_file_check.cpp).

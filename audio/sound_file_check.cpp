@@ -33,11 +33,11 @@ bool wave_safe(SoundBytes const& file)
             return true;
         uint32_t size = snd_le32(chunk + 4);
         if (std::memcmp(chunk, "fact", 4) == 0 || std::memcmp(chunk, "LIST", 4) == 0) {
-            at += 8 + int64_t {size};
+            at += 8 + int64_t { size };
             continue;
         }
         if (size == 0 || size > file.size() - (at + 8))
-            return true;  // not read whole: the streamer fails on it cleanly
+            return true; // not read whole: the streamer fails on it cleanly
         if (std::memcmp(chunk, "fmt ", 4) != 0)
             return false;
         if (!file.read_at(at + 8, chunk, 8))
@@ -70,7 +70,7 @@ bool aiff_safe(SoundBytes const& file)
                 return true;
             return snd_channels_and_rate_in_range(snd_be16(chunk), extended(chunk + 8));
         }
-        at += 8 + int64_t {size} + (size & 1);
+        at += 8 + int64_t { size } + (size & 1);
     }
     return true;
 }
@@ -97,7 +97,7 @@ bool voc_safe(SoundBytes const& file)
             if (!snd_channels_and_rate_in_range(block[5], snd_le32(block)))
                 return false;
         }
-        at += 4 + int64_t {size};
+        at += 4 + int64_t { size };
     }
     return true;
 }
@@ -129,7 +129,8 @@ bool snd_file_formats_safe(char const* path)
         return true;
     if (std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0)
         return wave_safe(file);
-    if (std::memcmp(magic, "FORM", 4) == 0 && (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0))
+    if (std::memcmp(magic, "FORM", 4) == 0
+        && (std::memcmp(magic + 8, "AIFF", 4) == 0 || std::memcmp(magic + 8, "AIFC", 4) == 0))
         return aiff_safe(file);
     if (std::memcmp(magic, "Creative Voice File", 19) == 0)
         return voc_safe(file);

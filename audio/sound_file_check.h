@@ -21,13 +21,13 @@ bool snd_file_formats_safe(char const* path);
 // The device's format as Mix_QuerySpec gives it.
 struct SndMixerFormat {
     int32_t rate;
-    uint16_t format;  // AUDIO_*
+    uint16_t format; // AUDIO_*
     int32_t channels;
 };
 
 // The most a sample may hold once converted to the device's format: more
 // than the whole memory of the consoles this engine runs on.
-inline constexpr int64_t snd_sample_max_bytes = int64_t {64} << 20;
+inline constexpr int64_t snd_sample_max_bytes = int64_t { 64 } << 20;
 
 // True only for a sample file that Mix_LoadWAV_RW reads and converts without
 // dividing by zero, looping without end, reading or writing outside its

@@ -56,7 +56,8 @@ void BM_HudLine(benchmark::State& state)
 {
     float level = 3, lives = 5, score = 1250, seconds = 42.5f;
     for (auto _ : state) {
-        RtString line = txt_concat_st(txt_concat_sf(txt_concat_st(txt_concat_tf("Level ", level), "  Leben:"), lives), "  Score:");
+        RtString line = txt_concat_st(txt_concat_sf(txt_concat_st(txt_concat_tf("Level ", level), "  Leben:"), lives),
+                                      "  Score:");
         line.append_float(score).append_text("  Sekunden:").append_float(seconds);
         benchmark::DoNotOptimize(line.data);
         score += 10;

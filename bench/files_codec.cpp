@@ -48,8 +48,14 @@ void unpack(benchmark::State& state, int32_t mode)
     state.counters["ratio"] = double(packed.size()) / double(data.size());
 }
 
-void BM_LzoUnpack(benchmark::State& state) { unpack(state, 1); }
-void BM_LzssUnpack(benchmark::State& state) { unpack(state, 0); }
+void BM_LzoUnpack(benchmark::State& state)
+{
+    unpack(state, 1);
+}
+void BM_LzssUnpack(benchmark::State& state)
+{
+    unpack(state, 0);
+}
 
 void BM_LzoPack(benchmark::State& state)
 {

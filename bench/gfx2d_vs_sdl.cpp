@@ -21,11 +21,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Setup {
-    SDL_Surface* screen = nullptr;  // the video surface (present target)
-    SDL_Surface* back = nullptr;    // SDL's stand-in for the back buffer
-    SDL_Surface* sprite = nullptr;  // 32 x 32, colour-keyed
-    SDL_Surface* small = nullptr;   // 160 x 120 picture for the stretch
-    SDL_Surface* full = nullptr;    // 320 x 240 picture
+    SDL_Surface* screen = nullptr; // the video surface (present target)
+    SDL_Surface* back = nullptr;   // SDL's stand-in for the back buffer
+    SDL_Surface* sprite = nullptr; // 32 x 32, colour-keyed
+    SDL_Surface* small = nullptr;  // 160 x 120 picture for the stretch
+    SDL_Surface* full = nullptr;   // 320 x 240 picture
     Image sprite_image;
     Image small_image;
     Image rotated;
@@ -164,8 +164,8 @@ void keyed_sprite_blit(benchmark::State& state)
 {
     set_up_rle_surfaces();
     side_by_side(
-        state, "SDL_BlitSurface, SDL_DisplayFormat, SDL_SRCCOLORKEY | SDL_RLEACCEL",
-        [&] { keyed_sprites_ours(); }, [&] { keyed_sprites_sdl(g_rle_keyed); });
+        state, "SDL_BlitSurface, SDL_DisplayFormat, SDL_SRCCOLORKEY | SDL_RLEACCEL", [&] { keyed_sprites_ours(); },
+        [&] { keyed_sprites_sdl(g_rle_keyed); });
 }
 
 void translucent_sprite_against_sdl_alpha(benchmark::State& state)
@@ -287,7 +287,7 @@ void png_load(benchmark::State& state)
         [&] { SDL_FreeSurface(SDL_LoadBMP(s.bmp_path.c_str())); });
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(keyed_sprite_blit)->UseManualTime();
 BENCHMARK(translucent_sprite_against_sdl_alpha)->UseManualTime();

@@ -29,11 +29,17 @@ inline void note(int64_t change)
 }
 
 // Starts a measurement: the peak is taken from here on.
-inline void reset() { peak = live; }
+inline void reset()
+{
+    peak = live;
+}
 // Bytes above the live total at reset() that the heap reached since.
-inline int64_t peak_since(int64_t start) { return peak - start; }
+inline int64_t peak_since(int64_t start)
+{
+    return peak - start;
+}
 
-}  // namespace heap_peak
+} // namespace heap_peak
 
 extern "C" void* malloc(size_t n)
 {

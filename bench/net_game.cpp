@@ -27,7 +27,7 @@ std::string le16(uint16_t v)
 std::string message(uint8_t type, uint16_t dest, uint16_t src, std::string const& payload = "")
 {
     return std::string(1, char(type)) + le16(uint16_t(payload.size())) + le16(dest) + le16(src) + payload
-           + std::string(1, '\0');
+        + std::string(1, '\0');
 }
 
 std::string registration(std::string const& name, uint8_t query)
@@ -41,13 +41,13 @@ std::string registration(std::string const& name, uint8_t query)
 struct Client {
     int fd = -1;
 
-    explicit Client(uint16_t port)
-    {
-        fd = net_test::loopback_connect(port, 0, true);
-    }
+    explicit Client(uint16_t port) { fd = net_test::loopback_connect(port, 0, true); }
     ~Client() { close(fd); }
 
-    bool put(std::string const& bytes) { return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+    bool put(std::string const& bytes)
+    {
+        return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
 
     // One whole message; "" when the connection ended.
     std::string get()
@@ -86,8 +86,7 @@ struct Host {
 
     Host()
     {
-        for (port = 41000; port < 41100 && !net_game_host(*game, port); ++port) {
-        }
+        for (port = 41000; port < 41100 && !net_game_host(*game, port); ++port) {}
     }
     ~Host()
     {

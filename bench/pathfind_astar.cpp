@@ -50,7 +50,7 @@ void BM_RoundsVsSortedList(benchmark::State& state)
             list.init(r);
             list.start();
             list.search();
-            return Outcome{int32_t(list.path_length()), list.path_cost()};
+            return Outcome { int32_t(list.path_length()), list.path_cost() };
         },
         1);
 }
@@ -93,7 +93,7 @@ void BM_EightCalls(benchmark::State& state)
     }
 }
 
-}
+} // namespace
 
 BENCHMARK(BM_EightCalls)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundsVsTextbook)->Arg(64)->Arg(256)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);

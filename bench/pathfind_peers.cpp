@@ -43,17 +43,17 @@ public:
     {
         int32_t const cell = cell_of(state), w = m_scene.size;
         int32_t const x = cell % w, y = cell / w;
-        int32_t const nb[4][2] = {{x, y - 1}, {x + 1, y}, {x - 1, y}, {x, y + 1}};
+        int32_t const nb[4][2] = { { x, y - 1 }, { x + 1, y }, { x - 1, y }, { x, y + 1 } };
         for (auto const& p : nb) {
             if (p[0] < 0 || p[1] < 0 || p[0] >= w || p[1] >= w)
                 continue;
             int32_t const nc = p[1] * w + p[0];
             if (m_scene.cells[nc] > 0.0f)
-                adjacent->push_back({state_of(nc), entry_cost(m_scene, nc)});
+                adjacent->push_back({ state_of(nc), entry_cost(m_scene, nc) });
         }
     }
 
-    void PrintStateInfo(void*) override { }
+    void PrintStateInfo(void*) override {}
 
 private:
     Scene const& m_scene;
@@ -74,7 +74,7 @@ private:
                                     GridGraph::state_of(q.gy * s.size + q.gx), &path, &cost);
     if (result != micropather::MicroPather::SOLVED)
         return {};
-    return {int32_t(path.size()), cost};
+    return { int32_t(path.size()), cost };
 }
 
 void BM_RoundsVsMicroPather(benchmark::State& state)

@@ -67,11 +67,11 @@ inline Scene& scene(int32_t size)
         int32_t start = int32_t(rng() % s->cells.size());
         if (s->cells[start] <= 0.0f)
             continue;
-        std::vector<int32_t> region{start};
+        std::vector<int32_t> region { start };
         seen[start] = q;
         for (size_t i = 0; i < region.size(); ++i) {
             int32_t c = region[i], x = c % size, y = c / size;
-            int32_t const nb[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            int32_t const nb[4][2] = { { x + 1, y }, { x - 1, y }, { x, y + 1 }, { x, y - 1 } };
             for (auto const& n : nb) {
                 if (n[0] < 0 || n[1] < 0 || n[0] >= size || n[1] >= size)
                     continue;
@@ -87,7 +87,7 @@ inline Scene& scene(int32_t size)
         int32_t goal = region[rng() % region.size()];
         if (goal == start)
             continue;
-        s->queries.push_back({start % size, start / size, goal % size, goal / size});
+        s->queries.push_back({ start % size, start / size, goal % size, goal / size });
     }
     return *s;
 }
@@ -141,7 +141,7 @@ inline Outcome command_route(Scene& s, RtArrayFloat& out, Query q)
     auto const distance = [&](int32_t x, int32_t y) { return float(std::abs(q.gx - x) + std::abs(q.gy - y)); };
     int32_t const start = q.sy * w + q.sx, goal = q.gy * w + q.gx;
     g[start] = 0.0f;
-    open.push({distance(q.sx, q.sy), start});
+    open.push({ distance(q.sx, q.sy), start });
     while (!open.empty()) {
         auto const [f, cell] = open.top();
         open.pop();
@@ -157,7 +157,7 @@ inline Outcome command_route(Scene& s, RtArrayFloat& out, Query q)
                 ++o.cells;
             return o;
         }
-        int32_t const nb[4][2] = {{x, y - 1}, {x + 1, y}, {x - 1, y}, {x, y + 1}};
+        int32_t const nb[4][2] = { { x, y - 1 }, { x + 1, y }, { x - 1, y }, { x, y + 1 } };
         for (auto const& p : nb) {
             if (p[0] < 0 || p[1] < 0 || p[0] >= w || p[1] >= h)
                 continue;
@@ -168,7 +168,7 @@ inline Outcome command_route(Scene& s, RtArrayFloat& out, Query q)
             if (ng < g[nc]) {
                 g[nc] = ng;
                 parent[nc] = cell;
-                open.push({ng + distance(p[0], p[1]), nc});
+                open.push({ ng + distance(p[0], p[1]), nc });
             }
         }
     }

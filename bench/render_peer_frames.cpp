@@ -67,7 +67,7 @@ constexpr int floats_per_vertex = 9;
 
 void push_vertex(std::vector<float>& d, float x, float y, float z, float u, float v)
 {
-    d.insert(d.end(), {x, y, z, u, v, 1, 1, 1, 1});
+    d.insert(d.end(), { x, y, z, u, v, 1, 1, 1, 1 });
 }
 
 std::vector<float> frame_vertices(Job job)
@@ -80,9 +80,9 @@ std::vector<float> frame_vertices(Job job)
             // is nearer, so each quad is in front of the one before.
             float const z = -0.9f + 0.18f * q;
             float const s0 = 0.05f * q, t0 = 0.03f * q;
-            float const corners[4][4] = {
-                {0, 0, s0, t0}, {0, 240, s0, t0 + 1}, {320, 240, s0 + 1, t0 + 1}, {320, 0, s0 + 1, t0}};
-            for (int i : {0, 1, 2, 0, 2, 3})
+            float const corners[4][4]
+                = { { 0, 0, s0, t0 }, { 0, 240, s0, t0 + 1 }, { 320, 240, s0 + 1, t0 + 1 }, { 320, 0, s0 + 1, t0 } };
+            for (int i : { 0, 1, 2, 0, 2, 3 })
                 push_vertex(d, corners[i][0], corners[i][1], z, corners[i][2], corners[i][3]);
         }
         return d;
@@ -161,13 +161,14 @@ struct Ours {
     void draw_array(Job job)
     {
         std::vector<float> const& d = vertices[static_cast<int>(job)];
-        swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / floats_per_vertex), d.data(), 1, 0, textured(job), 0, 1);
+        swr_draw_vertex_array(4, static_cast<int32_t>(d.size() / floats_per_vertex), d.data(), 1, 0, textured(job), 0,
+                              1);
     }
 
     void clear()
     {
         std::fill(colour.begin(), colour.end(), clear_colour);
-        std::fill(depth.begin(), depth.end(), int16_t {0x7F7F});
+        std::fill(depth.begin(), depth.end(), int16_t { 0x7F7F });
         swr_bind_texture(texels.data(), texture_size, texture_size);
     }
 
@@ -198,7 +199,8 @@ struct Peer {
         glInit(zb);
         glViewport(0, 0, frame_width, frame_height);
         // glOrtho(0, 320, 240, 0, -1, 1), which TinyGL leaves to its users.
-        GLfloat const ortho[16] = {2.0f / frame_width, 0, 0, 0, 0, -2.0f / frame_height, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+        GLfloat const ortho[16]
+            = { 2.0f / frame_width, 0, 0, 0, 0, -2.0f / frame_height, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1 };
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(ortho);
         glMatrixMode(GL_MODELVIEW);
@@ -402,6 +404,6 @@ void BM_OneFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_SideBySide)->DenseRange(0, job_count - 1)->ArgName("job")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OneFrame)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->ArgNames({"side", "job"})->Iterations(1);
+BENCHMARK(BM_OneFrame)->ArgsProduct({ { 0, 1 }, { 0, 1, 2, 3 } })->ArgNames({ "side", "job" })->Iterations(1);
 
-}  // namespace
+} // namespace

@@ -27,7 +27,7 @@ struct Target {
     void clear()
     {
         std::fill(colour.begin(), colour.end(), clear_colour);
-        std::fill(depth.begin(), depth.end(), int16_t {0x7F7F});
+        std::fill(depth.begin(), depth.end(), int16_t { 0x7F7F });
     }
     int64_t written() const
     {
@@ -48,7 +48,7 @@ float random_unit()
 // Per vertex: x, y, z, u, v, r, g, b, a (all always present here).
 void push_vertex(std::vector<float>& d, float x, float y, float z, float u, float v)
 {
-    d.insert(d.end(), {x, y, z, u, v, 0.25f + 0.75f * random_unit(), random_unit(), 0.5f, 1.0f});
+    d.insert(d.end(), { x, y, z, u, v, 0.25f + 0.75f * random_unit(), random_unit(), 0.5f, 1.0f });
 }
 
 enum class SceneKind { SmallTriangles, FullScreen, Clipping };
@@ -110,7 +110,7 @@ Scene build_scene(SceneKind kind, int n, int k)
         std::vector<float> with_normals;
         for (size_t i = 0; i < d.size(); i += 9) {
             with_normals.insert(with_normals.end(), d.begin() + i, d.begin() + i + 3);
-            with_normals.insert(with_normals.end(), {0, 1, 0});
+            with_normals.insert(with_normals.end(), { 0, 1, 0 });
             with_normals.insert(with_normals.end(), d.begin() + i + 3, d.begin() + i + 9);
         }
         d.swap(with_normals);
@@ -127,7 +127,7 @@ void set_up_view(SceneKind kind, int k)
     for (int i = 0; i < 64 * 64; ++i)
         g_texture[i] = static_cast<uint16_t>(((i * 2654435761u) >> 16 | 0x0820) & 0xFFFE);
     swr_bind_texture(g_texture, 64, 64);
-    g_swr.lighting = k >> 1 & 1;  // nothing else turns it on; the lit members are built all the same
+    g_swr.lighting = k >> 1 & 1; // nothing else turns it on; the lit members are built all the same
     swr_set_viewport(0, 0, frame_width, frame_height);
     swr_load_identity();
     if (kind == SceneKind::Clipping) {
@@ -158,9 +158,11 @@ void run_scene(benchmark::State& state, SceneKind kind, int n, int k)
         draw_frame(scene);
         benchmark::ClobberMemory();
     }
-    int64_t const pixels = target.written();  // of the last frame, the same every frame
-    state.counters["triangles/s"] = benchmark::Counter(static_cast<double>(scene.triangles), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["Mpixels/s"] = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    int64_t const pixels = target.written(); // of the last frame, the same every frame
+    state.counters["triangles/s"]
+        = benchmark::Counter(static_cast<double>(scene.triangles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpixels/s"]
+        = benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["pixels"] = static_cast<double>(pixels);
     g_swr.lighting = 0;
 }
@@ -189,9 +191,9 @@ void BM_OneFrame(benchmark::State& state)
 // Depth-tested variants only (the odd k) for the triangle scenes.
 void small_args(benchmark::internal::Benchmark* b)
 {
-    for (int n : {500, 2000, 5000}) {
+    for (int n : { 500, 2000, 5000 }) {
         for (int k = 1; k < 16; k += 2)
-            b->Args({n, k});
+            b->Args({ n, k });
     }
 }
 
@@ -201,18 +203,18 @@ void all_variants(benchmark::internal::Benchmark* b)
         b->Arg(k);
 }
 
-BENCHMARK(BM_SmallTriangles)->Apply(small_args)->ArgNames({"n", "k"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallTriangles)->Apply(small_args)->ArgNames({ "n", "k" })->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreen)->Apply(all_variants)->ArgName("k")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clipping)->Apply(all_variants)->ArgName("k")->Unit(benchmark::kMicrosecond);
 // One frame each, for instruction counts.
 BENCHMARK(BM_OneFrame)
-    ->Args({0, 500, 5})
-    ->Args({0, 2000, 5})
-    ->Args({0, 5000, 5})
-    ->Args({1, 0, 8})
-    ->Args({1, 0, 13})
-    ->Args({2, 0, 5})
-    ->ArgNames({"scene", "n", "k"})
+    ->Args({ 0, 500, 5 })
+    ->Args({ 0, 2000, 5 })
+    ->Args({ 0, 5000, 5 })
+    ->Args({ 1, 0, 8 })
+    ->Args({ 1, 0, 13 })
+    ->Args({ 2, 0, 5 })
+    ->ArgNames({ "scene", "n", "k" })
     ->Iterations(1);
 
-}  // namespace
+} // namespace

@@ -41,8 +41,8 @@ struct Frame {
         swr::select_shader_variant(g_swr.rasterizer, k);
         // Corners of the screen in 28.4, with depth rising to the right, two
         // repeats of the texture, colour and light varying across.
-        int32_t const xs[4] = {0, 0, 16 * frame_width, 16 * frame_width};
-        int32_t const ys[4] = {0, 16 * frame_height, 16 * frame_height, 0};
+        int32_t const xs[4] = { 0, 0, 16 * frame_width, 16 * frame_width };
+        int32_t const ys[4] = { 0, 16 * frame_height, 16 * frame_height, 0 };
         for (int i = 0; i < 4; ++i) {
             swr::ClipVertex& v = corner[i];
             bool const right = i >= 2, bottom = i == 1 || i == 2;
@@ -50,8 +50,12 @@ struct Frame {
             v.y = ys[i];
             v.z = (right ? 9000 : 1000) << 16;
             v.w = right ? 4 * swr::fx_one : swr::fx_one;
-            int32_t attributes[6] = {right ? 2 * swr::fx_one : 0, bottom ? 2 * swr::fx_one : 0, right ? swr::fx_one : swr::fx_one / 4,
-                                     bottom ? swr::fx_one / 2 : swr::fx_one,  swr::fx_one / 2,              (bottom ? 200 : 20) * swr::fx_one};
+            int32_t attributes[6] = { right ? 2 * swr::fx_one : 0,
+                                      bottom ? 2 * swr::fx_one : 0,
+                                      right ? swr::fx_one : swr::fx_one / 4,
+                                      bottom ? swr::fx_one / 2 : swr::fx_one,
+                                      swr::fx_one / 2,
+                                      (bottom ? 200 : 20) * swr::fx_one };
             int n = 0;
             if (k & 8) {
                 v.varying[n++] = attributes[0];
@@ -75,7 +79,7 @@ struct Frame {
     // The whole screen: (0, 1, 2) and (0, 2, 3), both of positive area.
     void fill(bool perspective)
     {
-        std::fill(depth.begin(), depth.end(), int16_t {0x7F7F});
+        std::fill(depth.begin(), depth.end(), int16_t { 0x7F7F });
         auto& r = g_swr.rasterizer;
         r.perspective = perspective ? 1 : 0;
         r.min_perspective_area = 0;
@@ -115,4 +119,4 @@ void BM_Variant(benchmark::State& state)
 
 BENCHMARK(BM_Variant)->DenseRange(0, 15)->ArgName("k")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -6,7 +6,6 @@
 
 #include <malloc.h>
 
-
 #include "bench/heap_peak.h"
 #include "bench/scene3d_sheet.h"
 #include "gfx2d/context/graphics_context.h"
@@ -56,15 +55,15 @@ void BM_BuildObject(benchmark::State& state)
 // least the room of the largest vertex array it has converted so far, so a
 // small build after a large one would report the large one's room.
 BENCHMARK(BM_BuildObject)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({10000, 2})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Args({100000, 2})
-    ->ArgNames({"vertices", "normal_mode"})
+    ->Args({ 10000, 0 })
+    ->Args({ 10000, 1 })
+    ->Args({ 10000, 2 })
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 100000, 2 })
+    ->ArgNames({ "vertices", "normal_mode" })
     ->Unit(benchmark::kMillisecond)
     ->MinWarmUpTime(0.2)
     ->MinTime(0.5);
 
-}  // namespace
+} // namespace

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int strip_columns = 51;  // 100 triangles a strip
-constexpr int strip_rows = 50;     // 5,000 triangles
+constexpr int strip_columns = 51; // 100 triangles a strip
+constexpr int strip_rows = 50;    // 5,000 triangles
 
 struct Frame {
     OpenGLHalcyon context;
-    Halcyon3D scene {&context};
+    Halcyon3D scene { &context };
     int32_t direct_list = -1;
 
     Frame()
@@ -47,7 +47,7 @@ struct Frame {
         std::vector<float> data;
         for (int32_t i = 0; i < t.count; ++i) {
             MeshVertex const& v = t[i];
-            data.insert(data.end(), {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v, v.r, v.g, v.b, 1.0f});
+            data.insert(data.end(), { v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v, v.r, v.g, v.b, 1.0f });
         }
         direct_list = swr_gen_lists(1);
         swr_begin_list(direct_list);
@@ -57,7 +57,7 @@ struct Frame {
 
     void clear()
     {
-        std::fill(gfx_render_target.colour_buffer, gfx_render_target.colour_buffer + 320 * 240, uint16_t {0});
+        std::fill(gfx_render_target.colour_buffer, gfx_render_target.colour_buffer + 320 * 240, uint16_t { 0 });
         gfx_render_target.depth_dirty = 1;
         gfx_render_target.clear_depth();
     }
@@ -95,7 +95,8 @@ void run(benchmark::State& state, bool through_scene)
     for (int i = 0; i < 320 * 240; ++i)
         written += gfx_render_target.colour_buffer[i] != 0;
     state.counters["pixels"] = static_cast<double>(written);
-    state.counters["triangles/s"] = benchmark::Counter(strip_rows * 2 * (strip_columns - 1), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["triangles/s"]
+        = benchmark::Counter(strip_rows * 2 * (strip_columns - 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_SceneFrame(benchmark::State& state)
@@ -114,4 +115,4 @@ BENCHMARK(BM_DirectFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SceneFrame)->Name("BM_SceneOneFrame")->Iterations(1);
 BENCHMARK(BM_DirectFrame)->Name("BM_DirectOneFrame")->Iterations(1);
 
-}  // namespace
+} // namespace

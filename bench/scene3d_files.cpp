@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "files/file_mem.h"
 #include "bench/heap_peak.h"
 #include "bench/scene3d_sheet.h"
+#include "files/file_mem.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "scene3d/halcyon3d.h"
@@ -39,11 +39,12 @@ namespace {
 
 struct Scene {
     OpenGLHalcyon context;
-    Halcyon3D scene {&context};
+    Halcyon3D scene { &context };
     Scene() { gfx_render_target.create(0, 320, 240, 0); }
 };
 
-template <typename T> void put(std::vector<uint8_t>& out, T const& value)
+template<typename T>
+void put(std::vector<uint8_t>& out, T const& value)
 {
     uint8_t const* p = reinterpret_cast<uint8_t const*>(&value);
     out.insert(out.end(), p, p + sizeof value);
@@ -57,8 +58,8 @@ std::vector<uint8_t> triangle_file(int32_t triangles)
     std::vector<uint8_t> out;
     put(out, x3d_zrx_magic);
     put(out, 2.0);
-    put(out, int32_t{1});
-    put(out, int32_t{9});
+    put(out, int32_t { 1 });
+    put(out, int32_t { 9 });
     put(out, vertices);
     put(out, 0xFFFFFFFFu);
     for (uint32_t c = 0; c < 8; ++c)
@@ -117,7 +118,7 @@ void BM_LoadZrx(benchmark::State& state)
 
 long minor_faults()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
 }
@@ -156,7 +157,7 @@ void BM_LoadZrxFirstInFreshProcess(benchmark::State& state)
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         char first_load_flag[] = "--first-load";
-        char* argv[] = {self, first_load_flag, const_cast<char*>(path.c_str()), nullptr};
+        char* argv[] = { self, first_load_flag, const_cast<char*>(path.c_str()), nullptr };
         pid_t pid = 0;
         int const spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -193,9 +194,9 @@ std::string write_world(int32_t objects)
         std::vector<uint8_t> out;
         put(out, x3d_zrx_magic);
         put(out, 2.0);
-        put(out, int32_t{1});
-        put(out, int32_t{3});
-        put(out, int32_t{5});
+        put(out, int32_t { 1 });
+        put(out, int32_t { 3 });
+        put(out, int32_t { 5 });
         put(out, 0xFFFFFFFEu);
         put(out, 0x00102030u + static_cast<uint32_t>(n));
         put(out, 0x00FFFFFFu);
@@ -203,7 +204,7 @@ std::string write_world(int32_t objects)
             put(out, 0.25f * static_cast<float>(i));
             put(out, 0.5f);
         }
-        put(out, int32_t{5});
+        put(out, int32_t { 5 });
         for (int i = 0; i < 5; ++i) {
             put(out, static_cast<float>(n) + static_cast<float>(i % 2));
             put(out, static_cast<float>(i / 2));
@@ -312,8 +313,8 @@ void BM_Collide(benchmark::State& state)
             hits += s.scene.collide_sphere(0, 0, 0.5f, x, 1000, z);
             break;
         case box_hit:
-            hits += s.scene.collide_box(0, 0, {x, sheet_height(x, z), z}, {0.02f, 0, 0}, {0, 0.02f, 0},
-                                        {0, 0, 0.02f});
+            hits += s.scene.collide_box(0, 0, { x, sheet_height(x, z), z }, { 0.02f, 0, 0 }, { 0, 0.02f, 0 },
+                                        { 0, 0, 0.02f });
             break;
         case ray:
             hits += s.scene.collide_ray(0, 0, x, 10, z, 0, -1, 0) > 0.0f;
@@ -330,11 +331,11 @@ BENCHMARK(BM_LoadZrxFirstInFreshProcess)->UseManualTime()->Iterations(15)->Unit(
 BENCHMARK(BM_LoadWorld)->Arg(1000)->ArgName("objects")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadObjects)->Arg(1000)->ArgName("objects")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Collide)
-    ->ArgsProduct({{1000, 100000}, {sphere_hit, sphere_rejected, box_hit, ray}})
-    ->ArgNames({"triangles", "query"})
+    ->ArgsProduct({ { 1000, 100000 }, { sphere_hit, sphere_rejected, box_hit, ray } })
+    ->ArgNames({ "triangles", "query" })
     ->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

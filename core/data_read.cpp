@@ -1,8 +1,8 @@
 // DATA, RESTORE, READ and END.
 #include "core/data_read.h"
 
-#include "end/end.h"
 #include "core/num_text.h"
+#include "end/end.h"
 
 namespace {
 

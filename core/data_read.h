@@ -9,14 +9,14 @@
 #include <cstdint>
 
 struct DataItem {
-    float number;      // the value of a number item
-    char const* text;  // the text of a text item; null for a number item
+    float number;     // the value of a number item
+    char const* text; // the text of a text item; null for a number item
 };
 
 struct DataBlock {
     DataItem const* items;
     int32_t count;
-    int32_t next;      // index of the next item to read
+    int32_t next; // index of the next item to read
 };
 
 void app_data_restore(DataBlock& block);

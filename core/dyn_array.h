@@ -21,10 +21,10 @@ class DynArray {
 public:
     // Public, in this order: users read `data` and `count` directly and may
     // set `count` (up to `capacity`) after a resize.
-    T* data = nullptr;          // `capacity` constructed elements; null when capacity is 0
-    int32_t count = 0;          // elements in use
-    int32_t capacity = 0;       // elements in the storage
-    int32_t grow_step = 128;    // taken at the next growth; values below 1 count as 1
+    T* data = nullptr;       // `capacity` constructed elements; null when capacity is 0
+    int32_t count = 0;       // elements in use
+    int32_t capacity = 0;    // elements in the storage
+    int32_t grow_step = 128; // taken at the next growth; values below 1 count as 1
     int32_t first_capacity = 512;
 
     DynArray() = default;
@@ -152,9 +152,9 @@ private:
     // as bytes: their storage comes from realloc, which can grow a block in
     // place or remap its pages instead of copying every element at each step
     // of the linear growth.
-    static constexpr bool relocatable = std::is_trivially_copyable_v<T>
-        && std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>
-        && alignof(T) <= alignof(std::max_align_t);
+    static constexpr bool relocatable
+        = std::is_trivially_copyable_v<
+              T> && std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T> && alignof(T) <= alignof(std::max_align_t);
 
     // Storage of new_capacity slots; when `extra` is given it is copied to
     // slot `count` (it may live in the storage that goes away).

@@ -36,14 +36,30 @@ bool axes_overlap(int32_t s1, int32_t n1, int32_t s2, int32_t n2)
 
 void mix(uint32_t w[8])
 {
-    w[0] ^= w[1] << 11; w[3] += w[0]; w[1] += w[2];
-    w[1] ^= w[2] >> 2;  w[4] += w[1]; w[2] += w[3];
-    w[2] ^= w[3] << 8;  w[5] += w[2]; w[3] += w[4];
-    w[3] ^= w[4] >> 16; w[6] += w[3]; w[4] += w[5];
-    w[4] ^= w[5] << 10; w[7] += w[4]; w[5] += w[6];
-    w[5] ^= w[6] >> 4;  w[0] += w[5]; w[6] += w[7];
-    w[6] ^= w[7] << 8;  w[1] += w[6]; w[7] += w[0];
-    w[7] ^= w[0] >> 9;  w[2] += w[7]; w[0] += w[1];
+    w[0] ^= w[1] << 11;
+    w[3] += w[0];
+    w[1] += w[2];
+    w[1] ^= w[2] >> 2;
+    w[4] += w[1];
+    w[2] += w[3];
+    w[2] ^= w[3] << 8;
+    w[5] += w[2];
+    w[3] += w[4];
+    w[3] ^= w[4] >> 16;
+    w[6] += w[3];
+    w[4] += w[5];
+    w[4] ^= w[5] << 10;
+    w[7] += w[4];
+    w[5] += w[6];
+    w[5] ^= w[6] >> 4;
+    w[0] += w[5];
+    w[6] += w[7];
+    w[6] ^= w[7] << 8;
+    w[1] += w[6];
+    w[7] += w[0];
+    w[7] ^= w[0] >> 9;
+    w[2] += w[7];
+    w[0] += w[1];
 }
 
 // The published ISAAC refill: 256 new result words.
@@ -55,10 +71,18 @@ void refill(IsaacState& s)
     for (int i = 0; i < 256; ++i) {
         uint32_t x = m[i];
         switch (i & 3) {
-        case 0: a ^= a << 13; break;
-        case 1: a ^= a >> 6; break;
-        case 2: a ^= a << 2; break;
-        default: a ^= a >> 16; break;
+        case 0:
+            a ^= a << 13;
+            break;
+        case 1:
+            a ^= a >> 6;
+            break;
+        case 2:
+            a ^= a << 2;
+            break;
+        default:
+            a ^= a >> 16;
+            break;
         }
         a += m[(i + 128) & 255];
         uint32_t y = m[(x >> 2) & 255] + a + b;
@@ -148,8 +172,7 @@ float num_mod_float(float a, float b)
     return num_narrow_to_float(std::fmod(double(a), double(b)));
 }
 
-int32_t num_rect_overlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
-                         int32_t x2, int32_t y2, int32_t w2, int32_t h2)
+int32_t num_rect_overlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2, int32_t h2)
 {
     if (!axes_overlap(x1, w1, x2, w2))
         return 0;

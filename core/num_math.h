@@ -29,8 +29,8 @@ int32_t num_mod_int(int32_t a, int32_t b);
 float num_mod_float(float a, float b);
 // 1 when the rectangles share a cell. Sizes are signed: a negative size
 // extends left or up from the start, and -1, 0 and 1 cover the start alone.
-int32_t num_rect_overlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1,
-                         int32_t x2, int32_t y2, int32_t w2, int32_t h2);
+int32_t num_rect_overlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2,
+                         int32_t h2);
 
 // 0..n from one generator word; 0 without drawing when n <= 0.
 int32_t num_random(int32_t n);

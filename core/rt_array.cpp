@@ -119,11 +119,16 @@ template<typename T>
 int32_t RtArray<T>::get_dim(uint32_t index) const
 {
     switch (index) {
-    case 0: return dim1;
-    case 1: return dim2;
-    case 2: return dim3;
-    case 3: return dim4;
-    default: return 0;
+    case 0:
+        return dim1;
+    case 1:
+        return dim2;
+    case 2:
+        return dim3;
+    case 3:
+        return dim4;
+    default:
+        return 0;
     }
 }
 

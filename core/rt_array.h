@@ -14,17 +14,17 @@ public:
 
     // Public, in this order: the 3D commands and the planner read the storage
     // and the first two sizes directly.
-    T* data = nullptr;      // inline_buf, a heap array, or null before the first DIM
+    T* data = nullptr; // inline_buf, a heap array, or null before the first DIM
     T inline_buf[16] = {};
-    int32_t stride2 = 0;    // dim1
-    int32_t stride3 = 0;    // dim1 * dim2
-    int32_t stride4 = 0;    // dim1 * dim2 * dim3
+    int32_t stride2 = 0; // dim1
+    int32_t stride3 = 0; // dim1 * dim2
+    int32_t stride4 = 0; // dim1 * dim2 * dim3
     int32_t dim1 = 0;
-    int32_t dim2 = 0;       // 0: the array lacks this dimension
+    int32_t dim2 = 0; // 0: the array lacks this dimension
     int32_t dim3 = 0;
     int32_t dim4 = 0;
-    int32_t ndims = 0;      // 0..4
-    int32_t capacity = 0;   // elements in the storage, above the element count
+    int32_t ndims = 0;    // 0..4
+    int32_t capacity = 0; // elements in the storage, above the element count
 
     RtArray() = default;
     RtArray(RtArray const& source) { assign(source); }

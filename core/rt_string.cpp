@@ -252,7 +252,7 @@ union CommandLineStorage {
         : value()
     {
     }
-    ~CommandLineStorage() { }
+    ~CommandLineStorage() {}
 };
 
 CommandLineStorage command_line_storage;

@@ -20,7 +20,7 @@ public:
     int32_t dim3 = 0;
     int32_t dim4 = 0;
     int32_t ndims = 0;
-    int32_t capacity = 0;     // a multiple of 64, above the element count
+    int32_t capacity = 0; // a multiple of 64, above the element count
 
     RtStringArray() = default;
     RtStringArray(RtStringArray const&) = delete;

@@ -18,8 +18,8 @@
 
 // The end report's values, all 0 at start.
 struct EndReport {
-    float line_at_end;   // current_line when the end code was stored
-    float code;          // the end code
+    float line_at_end; // current_line when the end code was stored
+    float code;        // the end code
     float position_a;
     float current_line;
 };

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/num_text.h"
 #include "end/end.h"
 #include "files/file_pack.h"
-#include "core/num_text.h"
 #include "platform/platform.h"
 
 FileStream file_channels[file_channel_count];

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "files/file_stream.h"
 #include "core/rt_string.h"
+#include "files/file_stream.h"
 
 constexpr int32_t file_channel_count = 8;
 

@@ -62,8 +62,9 @@ bool parse_field(char const* text, size_t begin, size_t end, uint32_t* value)
     for (; i < end; ++i, ++digits) {
         char c = text[i];
         int d = c >= '0' && c <= '9' ? c - '0'
-              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            : c >= 'a' && c <= 'f'   ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'   ? c - 'A' + 10
+                                     : -1;
         if (d < 0)
             break;
         v = v * 16 + uint64_t(d);
@@ -104,8 +105,8 @@ uint32_t file_mem_acquire(char const* name, uint8_t const** data, int32_t* size)
     uint32_t length = 0;
     uint32_t handle = 0;
     // The length field is characters 6..13, then '.', then the handle.
-    if (len < 16 || name[14] != '.' || !parse_field(name, 6, 14, &length)
-        || !parse_field(name, 15, len, &handle) || handle == 0)
+    if (len < 16 || name[14] != '.' || !parse_field(name, 6, 14, &length) || !parse_field(name, 15, len, &handle)
+        || handle == 0)
         return 0;
     Block* b = find(handle);
     if (!b || !b->published || uint32_t(b->size) != length)

@@ -63,8 +63,8 @@ std::string with_slash(char const* dir)
 bool temp_extract_name(PackEntryInfo const& entry, char* out)
 {
     char const* name = entry.name;
-    if (int32_t(std::strlen(name)) != entry.name_length || std::strchr(name, '/')
-        || std::strchr(name, '\\') || std::strstr(name, ".."))
+    if (int32_t(std::strlen(name)) != entry.name_length || std::strchr(name, '/') || std::strchr(name, '\\')
+        || std::strstr(name, ".."))
         return false;
     char first = char('A' + (uint8_t(entry.offset) % 26));
     char second = char('A' + (uint8_t(entry.packed_length) % 26));

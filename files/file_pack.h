@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "files/file_stream.h"
 #include "core/rt_string.h"
+#include "files/file_stream.h"
 
 // A node of the pack's entry list. Nothing in the system adds nodes; a reset
 // frees whatever the list holds.

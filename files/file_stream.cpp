@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/file_mem.h"
 #include "core/ascii_case.h"
+#include "files/file_mem.h"
 
 struct FileStreamPendingWrite {
     std::string target;

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "files/file_pack.h"
 #include "files/file_stream.h"
-#include "core/ascii_case.h"
 #include "platform/platform.h"
 
 IniFile file_ini;

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "core/num_text.h"
 #include "end/end.h"
 #include "files/file_pack.h"
-#include "core/num_text.h"
 
 LineFile file_line_file;
 

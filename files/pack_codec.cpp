@@ -170,9 +170,8 @@ int32_t pack_lzss(PackCodec& codec, uint8_t const* input, int32_t n)
 {
     // The byte after the last one counts as 0 for its bucket.
     auto at = [&](int32_t p) -> uint8_t { return p < n ? input[p] : 0; };
-    auto bucket_of = [&](int32_t p) {
-        return &codec.hash_table[(((at(p) & 63) << 6) | (at(p + 1) & 63)) * bucket_slots];
-    };
+    auto bucket_of
+        = [&](int32_t p) { return &codec.hash_table[(((at(p) & 63) << 6) | (at(p + 1) & 63)) * bucket_slots]; };
     auto match_length = [&](int32_t c, int32_t p) {
         int limit = n - p < max_match ? int(n - p) : max_match;
         int k = 0;
@@ -303,8 +302,7 @@ int32_t file_unpack_buffer(PackCodec& codec, uint8_t const* input, int32_t input
     file_pack_free_output(codec);
     if (!input || input_length <= 0)
         return 0;
-    return codec.mode == 1 ? unpack_lzo(codec, input, input_length)
-                           : unpack_lzss(codec, input, input_length);
+    return codec.mode == 1 ? unpack_lzo(codec, input, input_length) : unpack_lzss(codec, input, input_length);
 }
 
 int32_t file_pack_buffer(PackCodec& codec, uint8_t const* input, int32_t input_length)
@@ -312,6 +310,5 @@ int32_t file_pack_buffer(PackCodec& codec, uint8_t const* input, int32_t input_l
     file_pack_free_output(codec);
     if (input_length < 0 || (!input && input_length > 0))
         return 0;
-    return codec.mode == 1 ? pack_lzo(codec, input, input_length)
-                           : pack_lzss(codec, input, input_length);
+    return codec.mode == 1 ? pack_lzo(codec, input, input_length) : pack_lzss(codec, input, input_length);
 }

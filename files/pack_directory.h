@@ -31,11 +31,11 @@ enum class PackLookup {
 };
 
 struct PackEntryInfo {
-    char name[256];         // as stored, NUL-terminated
+    char name[256]; // as stored, NUL-terminated
     int32_t name_length;
-    int32_t offset;         // O as stored
-    int32_t packed_length;  // P as stored, checked to be >= 0
-    int64_t data_start;     // where the P bytes begin, checked to lie inside the base
+    int32_t offset;        // O as stored
+    int32_t packed_length; // P as stored, checked to be >= 0
+    int64_t data_start;    // where the P bytes begin, checked to lie inside the base
 };
 
 // The first entry whose name equals base_name in ASCII case.

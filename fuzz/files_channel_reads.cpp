@@ -49,16 +49,44 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         float f;
         RtString text;
         switch (op % 10) {
-        case 0: if (inside) file_read_u8(3, v); break;
-        case 1: if (inside) file_read_s16(3, v); break;
-        case 2: if (inside) file_read_u16(3, v); break;
-        case 3: if (inside) file_read_u32(3, v); break;
-        case 4: if (inside) file_read_float64(3, f); break;
-        case 5: if (inside) file_read_string(3, text, take32(p, end)); break;
-        case 6: if (inside && s.pos < s.size) file_read_line(3, text); break;
-        case 7: file_seek(3, take32(p, end), int32_t(int8_t(op)) >> 4); break;
-        case 8: if (inside && s.pos < s.size) file_read_line_int(3, v); break;
-        default: (void)file_channel_at_end(3); break;
+        case 0:
+            if (inside)
+                file_read_u8(3, v);
+            break;
+        case 1:
+            if (inside)
+                file_read_s16(3, v);
+            break;
+        case 2:
+            if (inside)
+                file_read_u16(3, v);
+            break;
+        case 3:
+            if (inside)
+                file_read_u32(3, v);
+            break;
+        case 4:
+            if (inside)
+                file_read_float64(3, f);
+            break;
+        case 5:
+            if (inside)
+                file_read_string(3, text, take32(p, end));
+            break;
+        case 6:
+            if (inside && s.pos < s.size)
+                file_read_line(3, text);
+            break;
+        case 7:
+            file_seek(3, take32(p, end), int32_t(int8_t(op)) >> 4);
+            break;
+        case 8:
+            if (inside && s.pos < s.size)
+                file_read_line_int(3, v);
+            break;
+        default:
+            (void)file_channel_at_end(3);
+            break;
         }
         if (read && inside && (s.pos < 0 || s.pos > s.size))
             __builtin_trap();

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     codec->mode = 1;
     int32_t n = file_unpack_buffer(*codec, data, int32_t(size));
     if (n > 0) {
-        uint32_t stored = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+        uint32_t stored
+            = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
         if (uint32_t(n) > stored || n != codec->length)
             __builtin_trap();
         // Touch every byte: the result must all be inside the buffer.

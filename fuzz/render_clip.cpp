@@ -42,7 +42,6 @@ private:
     size_t m_pos = 0;
 };
 
-
 int32_t pick_w(Input& in)
 {
     switch (in.byte() % 6) {
@@ -51,7 +50,7 @@ int32_t pick_w(Input& in)
     case 1:
         return 0;
     case 2:
-        return static_cast<int32_t>(in.byte() % 4);  // tiny
+        return static_cast<int32_t>(in.byte() % 4); // tiny
     case 3:
         return -swr::fx_one;
     case 4:
@@ -74,7 +73,7 @@ int32_t pick_coordinate(Input& in, int32_t w)
     case 3:
         return static_cast<int16_t>(in.word());
     case 4:
-        return swr::fx_mul(w, static_cast<int16_t>(in.word()));  // inside-ish
+        return swr::fx_mul(w, static_cast<int16_t>(in.word())); // inside-ish
     case 5:
         return swr::wrap_mul(w, 1 + in.byte() % 8);
     default:
@@ -86,7 +85,7 @@ constexpr int canary_pixels = 64;
 constexpr uint16_t canary_colour = 0xA55A;
 constexpr int16_t canary_depth = 0x5AA5;
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
@@ -143,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
             for (int i = 0; i < 8; ++i)
                 v.varying[i] = in.byte() % 2 ? in.word() : in.byte() * 1024;
             if (stage.add_index(stage.vertex_count - 1))
-                break;  // the batch was full and has been flushed
+                break; // the batch was full and has been flushed
         }
         stage.flush();
     }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "render/swr.h"
 #include "scene3d/halcyon3d.h"
@@ -21,29 +21,31 @@ char scratch[] = "/tmp/sorvel-fuzz-world-XXXXXX";
 
 void remove_scratch_directory()
 {
-    for (char const* name : {"/a.zrx", "/b.zrx", "/world.zrw"})
+    for (char const* name : { "/a.zrx", "/b.zrx", "/world.zrw" })
         std::remove((std::string(scratch) + name).c_str());
     rmdir(scratch);
 }
 
 char const* scratch_directory()
 {
-    static bool const made = [] {
-        if (!mkdtemp(scratch))
-            std::abort();
-        std::string const d = scratch;
-        std::ofstream(d + "/a.zrx") << "ZRXA 1.1 1 0 0 1 255 0 0 3 0 0 1 0 2 0 1 3 0 0 0 0 0 1 1 0 0 0 0 1 0 1 0 0 0 1\n";
-        std::ofstream b(d + "/b.zrx", std::ios::binary);
-        uint32_t const header[6] = {0x00C6B317, 0, 0x40000000, 0, 0, 0};
-        b.write(reinterpret_cast<char const*>(header), sizeof header);
-        std::atexit(remove_scratch_directory);
-        return true;
-    }();
+    static bool const made
+        = [] {
+              if (!mkdtemp(scratch))
+                  std::abort();
+              std::string const d = scratch;
+              std::ofstream(d + "/a.zrx")
+                  << "ZRXA 1.1 1 0 0 1 255 0 0 3 0 0 1 0 2 0 1 3 0 0 0 0 0 1 1 0 0 0 0 1 0 1 0 0 0 1\n";
+              std::ofstream b(d + "/b.zrx", std::ios::binary);
+              uint32_t const header[6] = { 0x00C6B317, 0, 0x40000000, 0, 0, 0 };
+              b.write(reinterpret_cast<char const*>(header), sizeof header);
+              std::atexit(remove_scratch_directory);
+              return true;
+          }();
     (void)made;
     return scratch;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {

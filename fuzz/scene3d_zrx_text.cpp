@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    std::vector<uint8_t> text = {'Z', 'R', 'X', 'A', ' '};
+    std::vector<uint8_t> text = { 'Z', 'R', 'X', 'A', ' ' };
     text.insert(text.end(), data, data + size);
     ZrxTextModel model;
     if (!x3d_parse_zrx_text(&model, text.data(), static_cast<int32_t>(text.size())))

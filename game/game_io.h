@@ -21,8 +21,7 @@ public:
 
     // Pictures.
     virtual void spr_load_file(RtString const& path, int32_t slot) = 0;
-    virtual void spr_load_anim_file(RtString const& path, int32_t slot, int32_t frame_width,
-                                    int32_t frame_height) = 0;
+    virtual void spr_load_anim_file(RtString const& path, int32_t slot, int32_t frame_width, int32_t frame_height) = 0;
     virtual int32_t spr_grab(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void gfx_load_background_file(RtString const& path) = 0;
     virtual void gfx_drop_background() = 0;

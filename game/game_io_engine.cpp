@@ -1,7 +1,5 @@
 // The game's interface bound to the engine's commands, and the choice of the
 // traced form for end-to-end tests.
-#include "sys/clock.h"
-#include "sys/frame.h"
 #include "audio/sound.h"
 #include "core/rt_string.h"
 #include "game/game_globals.h"
@@ -12,6 +10,8 @@
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/context/sprite.h"
 #include "input/gpio_pad.h"
+#include "sys/clock.h"
+#include "sys/frame.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,13 +3,13 @@
 // stamp.
 #include "game/game.h"
 
-#include "sys/frame.h"
-#include "sys/options.h"
 #include "core/rt_string.h"
 #include "game/game_io.h"
 #include "game/level_final.h"
 #include "game/level_rules.h"
 #include "game/screens.h"
+#include "sys/frame.h"
+#include "sys/options.h"
 
 GameGlobals game_globals;
 
@@ -22,18 +22,12 @@ struct SpriteFile {
 
 // In slot order; 1000, 1001 and the explosion are loaded before these.
 constexpr SpriteFile sprite_files[] = {
-    { game_sprite::glider, "gfx/plane.png" },
-    { game_sprite::updraft, "gfx/up.png" },
-    { game_sprite::downdraft, "gfx/down.png" },
-    { game_sprite::table, "gfx/tisch.png" },
-    { game_sprite::shelf, "gfx/regal.png" },
-    { game_sprite::spike, "gfx/stachel.png" },
-    { game_sprite::globe, "gfx/globus.png" },
-    { game_sprite::drop, "gfx/tropfen.png" },
-    { game_sprite::enemy, "gfx/enemy.png" },
-    { game_sprite::light_switch, "gfx/schalter.png" },
-    { game_sprite::extra_life, "gfx/1up.png" },
-    { game_sprite::switch_overlay, "gfx/up1.png" },
+    { game_sprite::glider, "gfx/plane.png" },   { game_sprite::updraft, "gfx/up.png" },
+    { game_sprite::downdraft, "gfx/down.png" }, { game_sprite::table, "gfx/tisch.png" },
+    { game_sprite::shelf, "gfx/regal.png" },    { game_sprite::spike, "gfx/stachel.png" },
+    { game_sprite::globe, "gfx/globus.png" },   { game_sprite::drop, "gfx/tropfen.png" },
+    { game_sprite::enemy, "gfx/enemy.png" },    { game_sprite::light_switch, "gfx/schalter.png" },
+    { game_sprite::extra_life, "gfx/1up.png" }, { game_sprite::switch_overlay, "gfx/up1.png" },
     { game_sprite::ring, "gfx/ring.png" },
 };
 
@@ -163,20 +157,59 @@ void game_menu()
     menu_run(game_globals, game_io());
 }
 
-void game_level_1_1() { run_table_level(4.0f); }
-void game_level_1_2() { run_table_level(5.0f); }
-void game_level_1_3() { run_table_level(6.0f); }
-void game_level_1_4() { run_table_level(7.0f); }
-void game_level_1_5() { run_table_level(8.0f); }
-void game_level_2_1() { run_table_level(10.0f); }
-void game_level_2_2() { run_table_level(11.0f); }
-void game_level_2_3() { run_table_level(12.0f); }
-void game_level_2_4() { run_table_level(13.0f); }
-void game_level_2_5() { final_level_run(game_globals, game_io()); }
+void game_level_1_1()
+{
+    run_table_level(4.0f);
+}
+void game_level_1_2()
+{
+    run_table_level(5.0f);
+}
+void game_level_1_3()
+{
+    run_table_level(6.0f);
+}
+void game_level_1_4()
+{
+    run_table_level(7.0f);
+}
+void game_level_1_5()
+{
+    run_table_level(8.0f);
+}
+void game_level_2_1()
+{
+    run_table_level(10.0f);
+}
+void game_level_2_2()
+{
+    run_table_level(11.0f);
+}
+void game_level_2_3()
+{
+    run_table_level(12.0f);
+}
+void game_level_2_4()
+{
+    run_table_level(13.0f);
+}
+void game_level_2_5()
+{
+    final_level_run(game_globals, game_io());
+}
 
-void game_world_1_done() { run_screen(game_globals, game_io(), world_1_done_enter, world_1_done_frame); }
-void game_end_screen() { run_screen(game_globals, game_io(), end_screen_enter, end_screen_frame); }
-void game_over_screen() { run_screen(game_globals, game_io(), game_over_enter, game_over_frame); }
+void game_world_1_done()
+{
+    run_screen(game_globals, game_io(), world_1_done_enter, world_1_done_frame);
+}
+void game_end_screen()
+{
+    run_screen(game_globals, game_io(), end_screen_enter, end_screen_frame);
+}
+void game_over_screen()
+{
+    run_screen(game_globals, game_io(), game_over_enter, game_over_frame);
+}
 
 int32_t game_splash_step()
 {
@@ -193,6 +226,15 @@ void game_set_project_options()
     app_options.frame_rate = 60;
 }
 
-int32_t game_hook_1() { return 0; }
-int32_t game_hook_2() { return 0; }
-int32_t game_hook_3() { return 0; }
+int32_t game_hook_1()
+{
+    return 0;
+}
+int32_t game_hook_2()
+{
+    return 0;
+}
+int32_t game_hook_3()
+{
+    return 0;
+}

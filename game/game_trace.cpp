@@ -8,7 +8,11 @@ namespace {
 
 // The runtime's number-to-text rule, so the trace reads as the game's texts do.
 struct NumberText {
-    explicit NumberText(float v) : string(RtString::from_float(v)), text(string.data) {}
+    explicit NumberText(float v)
+        : string(RtString::from_float(v))
+        , text(string.data)
+    {
+    }
     RtString string;
     char const* text;
 };

@@ -27,7 +27,10 @@ public:
     // `frame_number` gives the number of the frame about to be presented;
     // null counts this interface's own presents.
     TracingIo(GameIo& inner, GameGlobals const& g, std::FILE* out, uint32_t (*frame_number)() = nullptr)
-        : m_inner(inner), m_globals(g), m_out(out), m_frame_number(frame_number)
+        : m_inner(inner)
+        , m_globals(g)
+        , m_out(out)
+        , m_frame_number(frame_number)
     {
     }
 

@@ -52,38 +52,25 @@ constexpr CollisionEntry collisions_1_3[] = {
     { sp::updraft, 280, glider_y, O::updraft },
 };
 constexpr DrawEntry draws_1_3[] = {
-    { sp::updraft, 10, 1 },
-    { sp::shelf, 80, 150 },
-    { sp::globe, 80, 1 },
-    { sp::spike, 150, 100 },
-    { sp::updraft, 200, 1 },
-    { sp::updraft, 280, 1 },
+    { sp::updraft, 10, 1 },  { sp::shelf, 80, 150 },  { sp::globe, 80, 1 },
+    { sp::spike, 150, 100 }, { sp::updraft, 200, 1 }, { sp::updraft, 280, 1 },
 };
 
 // The columns at x 50 and 140 are tested at y 0, one pixel above where they
 // are drawn. The one at 140 is a low updraft: it catches the glider only
 // below y 130 and keeps it from rising above y 140.
 constexpr CollisionEntry collisions_1_4[] = {
-    { sp::updraft, 10, glider_y, O::updraft },
-    { sp::downdraft, 50, 0, O::downdraft },
-    { sp::shelf, 100, 130, O::crash },
-    { sp::updraft, 140, 0, O::hover, 140.0f, when_y_above(130.0f) },
-    { sp::updraft, 200, glider_y, O::updraft },
-    { sp::updraft, 280, glider_y, O::updraft },
+    { sp::updraft, 10, glider_y, O::updraft },  { sp::downdraft, 50, 0, O::downdraft },
+    { sp::shelf, 100, 130, O::crash },          { sp::updraft, 140, 0, O::hover, 140.0f, when_y_above(130.0f) },
+    { sp::updraft, 200, glider_y, O::updraft }, { sp::updraft, 280, glider_y, O::updraft },
 };
 constexpr CollisionEntry always_tests_1_4[] = {
     { sp::globe, 200, 1, O::crash },
     { sp::shelf, 40, 190, O::crash },
 };
 constexpr DrawEntry draws_1_4[] = {
-    { sp::updraft, 10, 1 },
-    { sp::downdraft, 50, 1 },
-    { sp::shelf, 40, 190 },
-    { sp::updraft, 140, 1 },
-    { sp::shelf, 100, 130 },
-    { sp::updraft, 200, 1 },
-    { sp::globe, 200, 1 },
-    { sp::updraft, 280, 1 },
+    { sp::updraft, 10, 1 },  { sp::downdraft, 50, 1 }, { sp::shelf, 40, 190 }, { sp::updraft, 140, 1 },
+    { sp::shelf, 100, 130 }, { sp::updraft, 200, 1 },  { sp::globe, 200, 1 },  { sp::updraft, 280, 1 },
 };
 
 // The downdraft drawn at (155, 1) has no entry and does not act; the column at
@@ -100,16 +87,11 @@ constexpr CollisionEntry collisions_1_5[] = {
     { sp::updraft, 275, 1, O::updraft },
 };
 constexpr DrawEntry draws_1_5[] = {
-    { sp::updraft, 5, 1 },
-    { sp::updraft, 85, 1 },
-    { sp::spike, 65, 130 },
-    { sp::globe, 75, 1 },
-    { sp::shelf, 75, 80 },
-    { sp::updraft, 195, 1 },
-    { sp::spike, 175, 140 },
-    { sp::downdraft, 155, 1 },
-    { sp::updraft, 275, 1 },
-    { sp::extra_life, 270, 20, while_bonus_open },
+    { sp::updraft, 5, 1 },   { sp::updraft, 85, 1 },
+    { sp::spike, 65, 130 },  { sp::globe, 75, 1 },
+    { sp::shelf, 75, 80 },   { sp::updraft, 195, 1 },
+    { sp::spike, 175, 140 }, { sp::downdraft, 155, 1 },
+    { sp::updraft, 275, 1 }, { sp::extra_life, 270, 20, while_bonus_open },
 };
 
 // ---- World 2 ---------------------------------------------------------------
@@ -117,20 +99,13 @@ constexpr DrawEntry draws_1_5[] = {
 constexpr FieldReset resets_2_1[] = { { &S::mover_a, 0.0f }, { &S::mover_b, 0.0f } };
 constexpr Faller fallers_2_1[] = { { &S::mover_a, 2.0f }, { &S::mover_b, 3.0f } };
 constexpr CollisionEntry collisions_2_1[] = {
-    { sp::updraft, 10, glider_y, O::updraft },
-    { sp::drop, 80, &S::mover_a, O::crash },
-    { sp::drop, 100, &S::mover_b, O::crash },
-    { sp::table, 130, 170, O::crash },
-    { sp::updraft, 200, glider_y, O::updraft },
-    { sp::downdraft, 150, glider_y, O::downdraft },
+    { sp::updraft, 10, glider_y, O::updraft },  { sp::drop, 80, &S::mover_a, O::crash },
+    { sp::drop, 100, &S::mover_b, O::crash },   { sp::table, 130, 170, O::crash },
+    { sp::updraft, 200, glider_y, O::updraft }, { sp::downdraft, 150, glider_y, O::downdraft },
 };
 constexpr DrawEntry draws_2_1[] = {
-    { sp::updraft, 10, 1 },
-    { sp::drop, 80, &S::mover_a },
-    { sp::drop, 100, &S::mover_b },
-    { sp::downdraft, 150, 1 },
-    { sp::table, 130, 170 },
-    { sp::updraft, 200, 1 },
+    { sp::updraft, 10, 1 },    { sp::drop, 80, &S::mover_a }, { sp::drop, 100, &S::mover_b },
+    { sp::downdraft, 150, 1 }, { sp::table, 130, 170 },       { sp::updraft, 200, 1 },
 };
 
 // mover_a is the enemy's y.
@@ -210,18 +185,45 @@ constexpr LevelData levels[] = {
     { 4.0f, "gfx/back1.bmp", true, 0.0f, 0.0f, {}, collisions_1_1, {}, draws_1_1, false, {}, 300.0f },
     { 5.0f, "gfx/back2.bmp", false, 320.0f, -30.0f, resets_bonus, collisions_1_2, {}, draws_1_2, false, {}, 290.0f },
     { 6.0f, "gfx/back2.bmp", false, 340.0f, -30.0f, {}, collisions_1_3, {}, draws_1_3, false, {}, 290.0f },
-    { 7.0f, "gfx/back2.bmp", false, 350.0f, -30.0f, {}, collisions_1_4, always_tests_1_4, draws_1_4, false, {},
+    { 7.0f,
+      "gfx/back2.bmp",
+      false,
+      350.0f,
+      -30.0f,
+      {},
+      collisions_1_4,
+      always_tests_1_4,
+      draws_1_4,
+      false,
+      {},
       290.0f },
-    { 8.0f, "gfx/back3.bmp", false, 360.0f, -30.0f, resets_bonus, collisions_1_5, {}, draws_1_5, false, {},
-      310.0f },
-    { 10.0f, "gfx/back4.bmp", false, 370.0f, 0.0f, resets_2_1, collisions_2_1, {}, draws_2_1, false, fallers_2_1,
+    { 8.0f, "gfx/back3.bmp", false, 360.0f, -30.0f, resets_bonus, collisions_1_5, {}, draws_1_5, false, {}, 310.0f },
+    { 10.0f,
+      "gfx/back4.bmp",
+      false,
+      370.0f,
+      0.0f,
+      resets_2_1,
+      collisions_2_1,
+      {},
+      draws_2_1,
+      false,
+      fallers_2_1,
       290.0f },
-    { 11.0f, "gfx/back5.bmp", false, 380.0f, -30.0f, resets_2_2, collisions_2_2, {}, draws_2_2, true, fallers_2_2,
+    { 11.0f,
+      "gfx/back5.bmp",
+      false,
+      380.0f,
+      -30.0f,
+      resets_2_2,
+      collisions_2_2,
+      {},
+      draws_2_2,
+      true,
+      fallers_2_2,
       290.0f },
-    { 12.0f, "gfx/back5.bmp", false, 390.0f, -30.0f, resets_2_3, collisions_2_3, {}, draws_2_3, false, {},
-      290.0f },
-    { 13.0f, "gfx/back5.bmp", false, 400.0f, -30.0f, resets_2_4, collisions_2_4, {}, draws_2_4, false, {},
-      290.0f },
+    { 12.0f, "gfx/back5.bmp", false, 390.0f, -30.0f, resets_2_3, collisions_2_3, {}, draws_2_3, false, {}, 290.0f },
+    { 13.0f, "gfx/back5.bmp", false, 400.0f, -30.0f, resets_2_4, collisions_2_4, {}, draws_2_4, false, {}, 290.0f },
 };
 
 } // namespace

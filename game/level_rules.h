@@ -19,7 +19,11 @@ class TableView {
 public:
     constexpr TableView() = default;
     template<size_t N>
-    constexpr TableView(T const (&entries)[N]) : m_data(entries), m_size(N) {}
+    constexpr TableView(T const (&entries)[N])
+        : m_data(entries)
+        , m_size(N)
+    {
+    }
     constexpr T const* begin() const { return m_data; }
     constexpr T const* end() const { return m_data + m_size; }
     constexpr size_t size() const { return m_size; }
@@ -37,8 +41,14 @@ struct Coord {
     float GameGlobals::*field = nullptr;
     int16_t value = 0;
 
-    constexpr Coord(int v) : value(static_cast<int16_t>(v)) {}
-    constexpr Coord(float GameGlobals::*f) : field(f) {}
+    constexpr Coord(int v)
+        : value(static_cast<int16_t>(v))
+    {
+    }
+    constexpr Coord(float GameGlobals::*f)
+        : field(f)
+    {
+    }
     int32_t at(GameGlobals const& g) const;
 };
 
@@ -55,18 +65,24 @@ struct Condition {
     bool holds(GameGlobals const& g) const;
 };
 inline constexpr Condition always {};
-constexpr Condition when_y_above(float v) { return { Condition::Kind::y_above, v }; }
-constexpr Condition when_switch_is(float v) { return { Condition::Kind::switch_is, v }; }
+constexpr Condition when_y_above(float v)
+{
+    return { Condition::Kind::y_above, v };
+}
+constexpr Condition when_switch_is(float v)
+{
+    return { Condition::Kind::switch_is, v };
+}
 // The level's extra life has not been collected yet.
 inline constexpr Condition while_bonus_open { Condition::Kind::bonus_open, 0.0f };
 
 enum class Outcome : uint8_t {
-    updraft,    // vertical_mode := 1
-    downdraft,  // vertical_mode := -1
-    crash,      // crashed := 1
-    extra_life, // once per visit: a life, `amount` points, sample 2
+    updraft,      // vertical_mode := 1
+    downdraft,    // vertical_mode := -1
+    crash,        // crashed := 1
+    extra_life,   // once per visit: a life, `amount` points, sample 2
     light_switch, // sample 4 at the first touch; switch_on := 1
-    hover,      // updraft, and y := `amount` while the glider is below it
+    hover,        // updraft, and y := `amount` while the glider is below it
 };
 
 // One entry of an ordered collision list: the glider (sprite 10 at its

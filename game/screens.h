@@ -16,8 +16,8 @@ class GameIo;
 
 // Local to one run of the menu.
 struct MenuRun {
-    int32_t selection = 0;   // 0 start, 1 exit
-    int32_t down_held = 0;   // blocks repeated moves while the key stays down
+    int32_t selection = 0; // 0 start, 1 exit
+    int32_t down_held = 0; // blocks repeated moves while the key stays down
     int32_t up_held = 0;
 };
 

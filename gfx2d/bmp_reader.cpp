@@ -78,7 +78,7 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
         return 0;
     if (height < 0) {
         top_down = true;
-        height = -height;  // from int32, so exact in 64 bits
+        height = -height; // from int32, so exact in 64 bits
     }
     if (height > INT32_MAX)
         return 0;
@@ -99,7 +99,7 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     bool const indexed = bits <= 8;
     if (info_size == 12 && room > 0) {
         if (!indexed)
-            return 0;  // 2^24 or 2^32 entries: no room for such a palette
+            return 0; // 2^24 or 2^32 entries: no room for such a palette
         entries = 1u << bits;
         palette_end += entries * 3;
         if (palette_end > size)
@@ -112,7 +112,7 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
             std::memcpy(palette[i], data + headers_end + i * 4, 3);
     }
     if (indexed && entries == 0)
-        return 0;  // indices with nothing to look them up in
+        return 0; // indices with nothing to look them up in
 
     // An offset short of the headers and palette has always been read as if
     // it pointed right behind them; files written that way keep loading.
@@ -127,7 +127,7 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     int32_t const w = static_cast<int32_t>(width);
     int32_t const h = static_cast<int32_t>(height);
     if (w == 0)
-        return 1;  // no pixels, however many empty rows the header claims
+        return 1; // no pixels, however many empty rows the header claims
     for (int32_t y = 0; y < h; ++y) {
         uint8_t const* row = pixel_data + (top_down ? y : h - 1 - y) * row_size;
         uint8_t* p = out.data + static_cast<size_t>(y) * w * 4;
@@ -142,7 +142,7 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
                 else
                     index = row[x];
                 if (index >= entries)
-                    return 0;  // an index beyond the palette the file gave
+                    return 0; // an index beyond the palette the file gave
                 bgr = palette[index];
             } else {
                 bgr = row + static_cast<size_t>(x) * (bits / 8);
@@ -158,7 +158,7 @@ int32_t decode(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int32_t gfx_decode_bmp(uint8_t const* data, size_t size, int32_t key, RgbaImage& out)
 {

@@ -37,8 +37,8 @@ struct Rgb8 {
 };
 constexpr Rgb8 gfx_rgb565_to_rgb8(uint16_t p)
 {
-    return {static_cast<uint8_t>((p >> 11) << 3), static_cast<uint8_t>((p >> 3) & 0xFC),
-            static_cast<uint8_t>((p & 0x1F) << 3)};
+    return { static_cast<uint8_t>((p >> 11) << 3), static_cast<uint8_t>((p >> 3) & 0xFC),
+             static_cast<uint8_t>((p & 0x1F) << 3) };
 }
 
 static_assert(gfx_colour_to_rgb565(gfx_default_transparent_colour) == gfx_default_key_rgb565);

@@ -65,7 +65,7 @@ void Image::grab_from_target(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int
     width = static_cast<int32_t>(w);
     height = static_cast<int32_t>(h);
     if (x0 + w < 0 || x0 >= target.viewport_width || y0 + h < 0 || y0 >= target.viewport_height)
-        return;  // a size without pixels: draws nothing
+        return; // a size without pixels: draws nothing
     key_colour = gfx_colour_to_rgb565(static_cast<uint32_t>(key));
     if (!allocate(width, height)) {
         std::puts("Out of memory");
@@ -83,8 +83,8 @@ void Image::grab_from_target(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int
     int32_t const end_y = static_cast<int32_t>(std::min<int64_t>(y0 + h, target.viewport_height));
     if (target.colour_buffer) {
         for (int32_t y = first_y; y < end_y; ++y) {
-            uint16_t const* from = target.colour_buffer + static_cast<size_t>(target.origin_y + y) * target.width
-                + target.origin_x;
+            uint16_t const* from
+                = target.colour_buffer + static_cast<size_t>(target.origin_y + y) * target.width + target.origin_x;
             uint16_t* to = pixels + static_cast<size_t>(y - y0) * width;
             bool key_found = false;
             for (int32_t x = first_x; x < end_x; ++x) {

@@ -14,8 +14,8 @@ struct RenderTarget;
 struct RgbaImage {
     int32_t width = 0;
     int32_t height = 0;
-    uint8_t* data = nullptr;  // owned
-    int32_t capacity = 0;     // bytes allocated for data
+    uint8_t* data = nullptr; // owned
+    int32_t capacity = 0;    // bytes allocated for data
 
     RgbaImage() = default;
     ~RgbaImage();
@@ -50,9 +50,9 @@ struct Image {
     int32_t width = 0;
     int32_t height = 0;
     uint16_t key_colour = gfx_default_key_rgb565;
-    uint8_t has_key = 0;                // 1 when some pixel equals the key colour
-    uint16_t* pixels = nullptr;         // owned; row stride = width
-    uint8_t* row_key_flags = nullptr;   // owned; 1 per row that may hold key pixels
+    uint8_t has_key = 0;              // 1 when some pixel equals the key colour
+    uint16_t* pixels = nullptr;       // owned; row stride = width
+    uint8_t* row_key_flags = nullptr; // owned; 1 per row that may hold key pixels
 
     Image() = default;
     ~Image();
@@ -87,14 +87,14 @@ struct Image {
 
     // Pixel-exact collision of this image at (ax, ay) with b at (bx, by) over the
     // screen rectangle [x0, x1) x [y0, y1). 1 hit, 0 none.
-    int32_t overlap_pixels(int32_t ax, int32_t ay, Image const& b, int32_t bx, int32_t by,
-                           int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+    int32_t overlap_pixels(int32_t ax, int32_t ay, Image const& b, int32_t bx, int32_t by, int32_t x0, int32_t x1,
+                           int32_t y0, int32_t y1) const;
     int32_t collides_at(int32_t ax, int32_t ay, Image const& b, int32_t bx, int32_t by) const;
     // Sub-rectangles (animation frames) whose top-left corners are drawn at
     // (ax, ay) and (bx, by).
-    int32_t collides_rect(int32_t ax, int32_t ay, int32_t a_left, int32_t a_top, int32_t a_width,
-                          int32_t a_height, Image const& b, int32_t bx, int32_t by, int32_t b_left,
-                          int32_t b_top, int32_t b_width, int32_t b_height) const;
+    int32_t collides_rect(int32_t ax, int32_t ay, int32_t a_left, int32_t a_top, int32_t a_width, int32_t a_height,
+                          Image const& b, int32_t bx, int32_t by, int32_t b_left, int32_t b_top, int32_t b_width,
+                          int32_t b_height) const;
 
     // Fills target with this image turned by angle degrees (counter-clockwise on
     // the screen) about its centre, in a square of side max(w, h) * 1.42.
@@ -129,6 +129,5 @@ void gfx2d_forget_blit_runs(Image const* image);
 
 // Image writers shared by the save commands (PNG when the path ends ".png" in
 // any case, else 24-bit BMP). pixels: 3 bytes B, G, R per pixel.
-int32_t gfx_write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height,
-                             int32_t row_length, int32_t rows, uint8_t top_down,
-                             uint32_t quantised_key);
+int32_t gfx_write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height, int32_t row_length,
+                             int32_t rows, uint8_t top_down, uint32_t quantised_key);

@@ -24,8 +24,8 @@ struct KeyedRuns {
     int32_t width;
     int32_t height;
     uint16_t key_colour;
-    std::vector<uint32_t> row_start;  // first run of row r; height + 1 entries
-    std::vector<uint16_t> runs;       // per run: first column, length
+    std::vector<uint32_t> row_start; // first run of row r; height + 1 entries
+    std::vector<uint16_t> runs;      // per run: first column, length
 
     bool built_from(Image const& image) const
     {
@@ -121,7 +121,7 @@ template<typename Copy>
     }
 }
 
-}  // namespace
+} // namespace
 
 void gfx2d_forget_blit_runs(Image const* image)
 {
@@ -219,7 +219,8 @@ void Image::blit_stretched(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const
     if (h == 0)
         return;
     int64_t const skipped_columns = x_min < 0 ? -x_min : 0;
-    int64_t const visible_columns = (x_max > target.viewport_width ? target.viewport_width - x_min : w) - skipped_columns;
+    int64_t const visible_columns
+        = (x_max > target.viewport_width ? target.viewport_width - x_min : w) - skipped_columns;
     int64_t const skipped_rows = y_min < 0 ? -y_min : 0;
     int64_t const visible_rows = (y_max > target.viewport_height ? target.viewport_height - y_min : h) - skipped_rows;
     if (visible_columns <= 0 || visible_rows <= 0)

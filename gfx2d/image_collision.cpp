@@ -26,10 +26,10 @@ inline bool opaque_at(Image const& im, int64_t ox, int64_t oy, int64_t x, int64_
     return im.pixels[py * im.width + px] != im.key_colour;
 }
 
-}  // namespace
+} // namespace
 
-int32_t Image::overlap_pixels(int32_t ax, int32_t ay, Image const& b, int32_t bx, int32_t by, int32_t x0,
-                              int32_t x1, int32_t y0, int32_t y1) const
+int32_t Image::overlap_pixels(int32_t ax, int32_t ay, Image const& b, int32_t bx, int32_t by, int32_t x0, int32_t x1,
+                              int32_t y0, int32_t y1) const
 {
     bool const a_keyed = has_key != 0;
     if (!a_keyed && !b.has_key)
@@ -62,9 +62,9 @@ int32_t Image::collides_at(int32_t ax, int32_t ay, Image const& b, int32_t bx, i
     return overlap_pixels(ax, ay, b, bx, by, to_int32(x0), to_int32(x1), to_int32(y0), to_int32(y1));
 }
 
-int32_t Image::collides_rect(int32_t ax, int32_t ay, int32_t a_left, int32_t a_top, int32_t a_width,
-                             int32_t a_height, Image const& b, int32_t bx, int32_t by, int32_t b_left,
-                             int32_t b_top, int32_t b_width, int32_t b_height) const
+int32_t Image::collides_rect(int32_t ax, int32_t ay, int32_t a_left, int32_t a_top, int32_t a_width, int32_t a_height,
+                             Image const& b, int32_t bx, int32_t by, int32_t b_left, int32_t b_top, int32_t b_width,
+                             int32_t b_height) const
 {
     int64_t const x1 = std::min<int64_t>(static_cast<int64_t>(bx) + b_width, static_cast<int64_t>(ax) + a_width);
     int64_t const x0 = std::max(ax, bx);

@@ -75,7 +75,7 @@ void turn(Image const& source, Image& target, Acc sin16, Acc cos16)
     }
 }
 
-}  // namespace
+} // namespace
 
 void Image::rotate_into(float angle, Image& target) const
 {

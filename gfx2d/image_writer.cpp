@@ -103,10 +103,10 @@ int32_t write_bmp_file(char const* path, int32_t width, int32_t height, PixelFn 
     return finish_writing(out, ok);
 }
 
-}  // namespace
+} // namespace
 
-int32_t gfx_write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height,
-                             int32_t row_length, int32_t rows, uint8_t top_down, uint32_t quantised_key)
+int32_t gfx_write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height, int32_t row_length,
+                             int32_t rows, uint8_t top_down, uint32_t quantised_key)
 {
     // The buffer must hold every row and column asked for.
     if (!path || !pixels || width <= 0 || height <= 0 || row_length < width || rows < height)
@@ -114,9 +114,8 @@ int32_t gfx_write_image_file(char const* path, uint8_t const* pixels, int32_t wi
     uint8_t const key_b = static_cast<uint8_t>(quantised_key >> 8);
     uint8_t const key_g = static_cast<uint8_t>(quantised_key >> 16);
     uint8_t const key_r = static_cast<uint8_t>(quantised_key >> 24);
-    auto buffer_pixel = [&](int32_t row, int32_t x) {
-        return pixels + (static_cast<size_t>(row) * row_length + x) * 3;
-    };
+    auto buffer_pixel
+        = [&](int32_t row, int32_t x) { return pixels + (static_cast<size_t>(row) * row_length + x) * 3; };
     auto is_key = [&](uint8_t const* p) { return p[0] == key_b && p[1] == key_g && p[2] == key_r; };
 
     if (ends_in_png(path)) {

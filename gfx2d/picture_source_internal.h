@@ -11,8 +11,8 @@
 #include <memory>
 
 struct PictureSource {
-    FileStream stream;                 // kept open: it holds a memory block's reference
-    std::unique_ptr<uint8_t[]> owned;  // a file's bytes
+    FileStream stream;                // kept open: it holds a memory block's reference
+    std::unique_ptr<uint8_t[]> owned; // a file's bytes
     uint8_t const* data = nullptr;
     size_t size = 0;
 

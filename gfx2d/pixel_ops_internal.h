@@ -20,9 +20,7 @@ inline uint16_t blend_translucent(uint16_t d, uint16_t s, int32_t alpha)
 {
     uint32_t const n = static_cast<uint32_t>(-alpha);
     uint32_t const m = static_cast<uint32_t>(256 + alpha);
-    auto channel = [&](uint32_t mask) {
-        return ((((s & mask) * n) >> 8) + (((d & mask) * m) >> 8)) & mask;
-    };
+    auto channel = [&](uint32_t mask) { return ((((s & mask) * n) >> 8) + (((d & mask) * m) >> 8)) & mask; };
     return static_cast<uint16_t>(channel(red_mask) | channel(green_mask) | channel(blue_mask));
 }
 
@@ -55,8 +53,8 @@ inline OperatorKind operator_kind(RenderTarget const& target)
 // Runs n source pixels through the target's operator onto dst. With skip_key,
 // pixels equal to key are left out. The alpha is read once per row: the
 // operators read the same global field.
-inline void operate_row(RenderTarget const& target, uint16_t* dst, uint16_t const* src, int32_t n,
-                        bool skip_key, uint16_t key)
+inline void operate_row(RenderTarget const& target, uint16_t* dst, uint16_t const* src, int32_t n, bool skip_key,
+                        uint16_t key)
 {
     int32_t const alpha = gfx_render_target.alpha;
     switch (operator_kind(target)) {
@@ -151,4 +149,4 @@ inline void operate_fill(RenderTarget const& target, uint16_t* dst, int32_t n, u
         op(dst + i, colour);
 }
 
-}  // namespace gfx2d_detail
+} // namespace gfx2d_detail

@@ -154,7 +154,7 @@ int32_t finish_read(int32_t key, RgbaImage& out)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 void gfx_png_read_cb(png_structp png, png_bytep buffer, size_t length)
 {
@@ -208,7 +208,7 @@ int32_t RgbaImage::read_png(char const* name, int32_t key)
 {
     int32_t width, height, row_bytes, channels;
     if (!gfx_png_open(name, width, height, row_bytes, channels)) {
-        gfx_png_close();  // the file (or memory block) is not held until the next read
+        gfx_png_close(); // the file (or memory block) is not held until the next read
         return 0;
     }
     return finish_read(key, *this);
@@ -237,9 +237,7 @@ void gfx_png_write_cb(png_structp png, png_bytep buffer, size_t length)
         png_error(png, "write failed");
 }
 
-void gfx_png_flush_cb(png_structp)
-{
-}
+void gfx_png_flush_cb(png_structp) {}
 
 namespace {
 
@@ -274,7 +272,7 @@ int32_t write_png(FileStream& out, png_bytep* rows, int32_t width, int32_t heigh
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int32_t gfx_png_save(char const* path, uint8_t const* pixels, int32_t width, int32_t height)
 {
@@ -283,7 +281,7 @@ int32_t gfx_png_save(char const* path, uint8_t const* pixels, int32_t width, int
         return 0;
     FileStream out;
     if (!file_open_write_case(out, path))
-        return 0;  // the file layer has said "can't write to file"
+        return 0; // the file layer has said "can't write to file"
 
     auto** rows = new (std::nothrow) png_bytep[static_cast<size_t>(height)];
     if (!rows) {

@@ -15,7 +15,7 @@ using PixelOperator = void (*)(uint16_t* destination, uint16_t colour);
 struct RenderTarget {
     // op_store at alpha 0, op_additive above, op_translucent below.
     PixelOperator pixel_operator;
-    int32_t width;  // both buffers hold width pixels per row
+    int32_t width; // both buffers hold width pixels per row
     int32_t height;
     // Drawing coordinate (0, 0) lies at buffer (origin_x, origin_y); 2D drawing
     // clips to viewport_width x viewport_height from there.
@@ -23,13 +23,13 @@ struct RenderTarget {
     int32_t origin_y;
     int32_t viewport_width;
     int32_t viewport_height;
-    int16_t* depth_buffer;  // owned
-    int32_t depth_dirty;    // set by the 3D drawing; clear_depth runs only then
-    int32_t creation_tag;   // stored, not read
-    uint8_t swapped;        // read only by size()
-    uint16_t* second_colour_buffer;  // the displayed frame buffer of the F100/F200; null here
-    uint16_t* colour_buffer;         // owned
-    int32_t alpha;                   // -255..255; 0 = plain stores
+    int16_t* depth_buffer;          // owned
+    int32_t depth_dirty;            // set by the 3D drawing; clear_depth runs only then
+    int32_t creation_tag;           // stored, not read
+    uint8_t swapped;                // read only by size()
+    uint16_t* second_colour_buffer; // the displayed frame buffer of the F100/F200; null here
+    uint16_t* colour_buffer;        // owned
+    int32_t alpha;                  // -255..255; 0 = plain stores
     int32_t pixel_count;
 
     RenderTarget();

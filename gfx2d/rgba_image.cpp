@@ -1,7 +1,6 @@
 // RgbaImage buffers and the conversion of decoded pictures to Image.
 #include "gfx2d/image.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>

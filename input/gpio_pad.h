@@ -39,14 +39,14 @@ inline constexpr uint32_t pad_hat_centred = 0xFFFFFFFFu;
 // DirectInput's joystick state record; the joystick commands read it by field.
 // The pad writes x, y, rx, rz and buttons[0..10]; the rest keep these values.
 struct PadState {
-    int32_t x = 0;   // -1 left, 0, 1 right
-    int32_t y = 0;   // -1 up, 0, 1 down
+    int32_t x = 0; // -1 left, 0, 1 right
+    int32_t y = 0; // -1 up, 0, 1 down
     int32_t z = 0;
-    int32_t rx = 0;  // R minus L
+    int32_t rx = 0; // R minus L
     int32_t ry = 0;
-    int32_t rz = 0;  // Vol- minus Vol+
-    int32_t slider[2] = {0, 0};
-    uint32_t pov[4] = {pad_hat_centred, pad_hat_centred, pad_hat_centred, pad_hat_centred};
+    int32_t rz = 0; // Vol- minus Vol+
+    int32_t slider[2] = { 0, 0 };
+    uint32_t pov[4] = { pad_hat_centred, pad_hat_centred, pad_hat_centred, pad_hat_centred };
     // A, B, X, Y, stick, Start, Select, Vol-, Vol+, L, R; 0 or 1.
     uint8_t buttons[32] = {};
 };
@@ -55,26 +55,26 @@ static_assert(sizeof(PadState) == 80, "the joystick commands rely on DirectInput
 // One pointer sample.
 struct PointerState {
     int16_t pressed = 0;
-    int16_t button2 = 0;  // always 0 on this device
-    int16_t button3 = 0;  // always 0 on this device
-    int16_t dx = 0;       // change of the reported position since the previous averaged sample
+    int16_t button2 = 0; // always 0 on this device
+    int16_t button3 = 0; // always 0 on this device
+    int16_t dx = 0;      // change of the reported position since the previous averaged sample
     int16_t dy = 0;
-    int16_t wheel = 0;    // always 0
+    int16_t wheel = 0; // always 0
 };
 static_assert(sizeof(PointerState) == 12);
 
 class GpioPad {
 public:
-    int32_t x = 100;     // the smoothed pointer position in screen pixels
+    int32_t x = 100; // the smoothed pointer position in screen pixels
     int32_t y = 100;
-    uint32_t bits = 0;   // the last button word read
-    int32_t fd = -1;     // the button device; -1 when closed or not present
+    uint32_t bits = 0; // the last button word read
+    int32_t fd = -1;   // the button device; -1 when closed or not present
     // -1: no pointer; 1 after open on the Wiz (the SDL mouse); the pointer
     // device's descriptor where the platform has one.
     int32_t pointer_source = -1;
-    uint8_t pointer_shown = 0;  // kept for the dialect; nothing reads it
-    int32_t pad_count = 0;      // 1 after open, whether or not the device opened
-    int16_t last_x = 0;         // the position reported by the previous averaged sample
+    uint8_t pointer_shown = 0; // kept for the dialect; nothing reads it
+    int32_t pad_count = 0;     // 1 after open, whether or not the device opened
+    int16_t last_x = 0;        // the position reported by the previous averaged sample
     int16_t last_y = 0;
     int16_t last_wheel = 0;
 

@@ -82,12 +82,30 @@ float inp_joy_hat_y(int32_t)
     return hat == 0 ? -1.0f : hat == 18000 ? 1.0f : 0.0f;
 }
 
-float inp_joy_axis_x(int32_t) { return axis(fresh_state().x); }
-float inp_joy_axis_y(int32_t) { return axis(fresh_state().y); }
-float inp_joy_axis_z(int32_t) { return axis(fresh_state().z); }
-float inp_joy_axis_rx(int32_t) { return axis(fresh_state().rx); }
-float inp_joy_axis_ry(int32_t) { return axis(fresh_state().ry); }
-float inp_joy_axis_rz(int32_t) { return axis(fresh_state().rz); }
+float inp_joy_axis_x(int32_t)
+{
+    return axis(fresh_state().x);
+}
+float inp_joy_axis_y(int32_t)
+{
+    return axis(fresh_state().y);
+}
+float inp_joy_axis_z(int32_t)
+{
+    return axis(fresh_state().z);
+}
+float inp_joy_axis_rx(int32_t)
+{
+    return axis(fresh_state().rx);
+}
+float inp_joy_axis_ry(int32_t)
+{
+    return axis(fresh_state().ry);
+}
+float inp_joy_axis_rz(int32_t)
+{
+    return axis(fresh_state().rz);
+}
 
 void inp_joy_state(float& x, float& y, float& b0, float& b1)
 {
@@ -122,13 +140,20 @@ int32_t inp_pointer_query(int32_t type)
     if (!inp_pad->read_pointer(state))
         return 0;
     switch (type) {
-    case 0: return state.dx;
-    case 1: return state.dy;
-    case 2: return state.wheel;
-    case 3: return state.pressed != 0;
-    case 4: return state.button2 != 0;
-    case 5: return state.button3 != 0;
-    default: return 0;
+    case 0:
+        return state.dx;
+    case 1:
+        return state.dy;
+    case 2:
+        return state.wheel;
+    case 3:
+        return state.pressed != 0;
+    case 4:
+        return state.button2 != 0;
+    case 5:
+        return state.button3 != 0;
+    default:
+        return 0;
     }
 }
 

@@ -32,7 +32,7 @@ void inp_pad_state_from_bits(uint32_t b, PadState& out)
     out.y = y;
     out.rx = bit(b, 11) - bit(b, 10);
     out.rz = bit(b, 17) - bit(b, 16);
-    static constexpr int button_bits[11] = {12, 13, 14, 15, 18, 8, 9, 17, 16, 10, 11};
+    static constexpr int button_bits[11] = { 12, 13, 14, 15, 18, 8, 9, 17, 16, 10, 11 };
     for (int i = 0; i < 11; ++i)
         out.buttons[i] = static_cast<uint8_t>(bit(b, button_bits[i]));
 }
@@ -42,27 +42,68 @@ int32_t inp_key_table_down(PadState const& s, int32_t key)
     uint8_t const* b = s.buttons;
     bool down = false;
     switch (key) {
-    case 1: down = b[7] && b[8]; break;  // Esc: both volume buttons
-    case 15: down = b[6]; break;
-    case 17: down = b[3]; break;
-    case 28: down = b[5]; break;
-    case 29: down = b[2]; break;
-    case 30: down = b[0]; break;
-    case 31: down = b[2]; break;
-    case 32: down = b[1]; break;
-    case 42: down = b[9]; break;
-    case 44: down = b[0]; break;
-    case 45: down = b[1]; break;
-    case 54: down = b[10]; break;
-    case 57: down = b[4]; break;
-    case 58: down = b[3]; break;
-    case 200: down = s.y < 0; break;
-    case 201: down = b[8]; break;
-    case 203: down = s.x < 0; break;
-    case 205: down = s.x > 0; break;
-    case 208: down = s.y > 0; break;
-    case 209: down = b[7]; break;
-    default: break;
+    case 1:
+        down = b[7] && b[8];
+        break; // Esc: both volume buttons
+    case 15:
+        down = b[6];
+        break;
+    case 17:
+        down = b[3];
+        break;
+    case 28:
+        down = b[5];
+        break;
+    case 29:
+        down = b[2];
+        break;
+    case 30:
+        down = b[0];
+        break;
+    case 31:
+        down = b[2];
+        break;
+    case 32:
+        down = b[1];
+        break;
+    case 42:
+        down = b[9];
+        break;
+    case 44:
+        down = b[0];
+        break;
+    case 45:
+        down = b[1];
+        break;
+    case 54:
+        down = b[10];
+        break;
+    case 57:
+        down = b[4];
+        break;
+    case 58:
+        down = b[3];
+        break;
+    case 200:
+        down = s.y < 0;
+        break;
+    case 201:
+        down = b[8];
+        break;
+    case 203:
+        down = s.x < 0;
+        break;
+    case 205:
+        down = s.x > 0;
+        break;
+    case 208:
+        down = s.y > 0;
+        break;
+    case 209:
+        down = b[7];
+        break;
+    default:
+        break;
     }
     return down ? 1 : 0;
 }
@@ -71,17 +112,25 @@ int32_t inp_key_code_to_char(int32_t key)
 {
     int32_t c;
     switch (key) {
-    case 14: c = 8; break;
+    case 14:
+        c = 8;
+        break;
     case 28:
-    case 156: c = 10; break;
+    case 156:
+        c = 10;
+        break;
     case 29:
     case 42:
     case 54:
     case 56:
     case 58:
     case 69:
-    case 221: c = 0; break;
-    default: c = key & 0xFF; break;
+    case 221:
+        c = 0;
+        break;
+    default:
+        c = key & 0xFF;
+        break;
     }
     if (c < 32 && c != 8 && c != 10)
         c = 0;

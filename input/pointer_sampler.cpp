@@ -8,7 +8,7 @@
 namespace {
 
 // Indexed by the age of a history entry (0 = newest).
-constexpr int32_t weights[25] = {8, 7, 6, 5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr int32_t weights[25] = { 8, 7, 6, 5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
 
 // Fixed bounds, not the screen size: the pointer device covers 320 x 240.
 constexpr int32_t pointer_width = 320;
@@ -18,8 +18,8 @@ constexpr int32_t jump_distance = 15;
 bool is_jump(int32_t sx, int32_t sy, GpioPad const& pad)
 {
     // 64-bit: the pad's position is whatever the program last set.
-    int64_t dx = int64_t {sx} - pad.x;
-    int64_t dy = int64_t {sy} - pad.y;
+    int64_t dx = int64_t { sx } - pad.x;
+    int64_t dy = int64_t { sy } - pad.y;
     return dx < -jump_distance || dx > jump_distance || dy < -jump_distance || dy > jump_distance;
 }
 
@@ -80,14 +80,14 @@ int32_t PointerSampler::sample(GpioPad& pad, PointerState& out, uint32_t now_ms,
             out = m_last;
             return 1;
         }
-        append_history({sx, sy});
+        append_history({ sx, sy });
         if (is_jump(sx, sy, pad)) {
             // Once accepted, every further jump sets the history to the run,
             // and the run ends in a mean when it holds history_to_average
             // samples (at most the room), so it never outgrows its array;
             // the test only guards that.
             if (jump_count < history_room)
-                m_jumps[jump_count++] = {sx, sy};
+                m_jumps[jump_count++] = { sx, sy };
             if (jump_count < jumps_to_accept)
                 continue;
             std::memcpy(m_history, m_jumps, sizeof(Point) * jump_count);

@@ -13,8 +13,8 @@
 // The Wiz's mouse: a run of far samples is taken over at its 9th sample, the
 // first mean needs 13 samples and the newest 14 are kept. The F100/F200's
 // touchscreen: at the 4th, from 4, and 6 kept.
-inline constexpr PointerFilter pointer_filter_wiz {9, 13, 14};
-inline constexpr PointerFilter pointer_filter_touchscreen {4, 4, 6};
+inline constexpr PointerFilter pointer_filter_wiz { 9, 13, 14 };
+inline constexpr PointerFilter pointer_filter_touchscreen { 4, 4, 6 };
 
 class PointerSampler {
 public:
@@ -42,7 +42,7 @@ private:
 
     void append_history(Point p);
 
-    bool m_sampled = false;  // the first call is always due
+    bool m_sampled = false; // the first call is always due
     uint32_t m_next_sample_time = 0;
     PointerState m_last;
     Point m_history[history_room] = {};

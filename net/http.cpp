@@ -3,8 +3,8 @@
 // that replaces the old one only on success) or into a string.
 #include "net/http.h"
 
-#include "files/file_stream.h"
 #include "core/rt_string.h"
+#include "files/file_stream.h"
 #include "net/http_response.h"
 #include "net/socket_layer.h"
 #include "net/socket_layer_internal.h"

@@ -176,8 +176,8 @@ bool request(NetGame& game, uint8_t type, bool with_value, uint16_t value, NetPa
         NetGameLock lock(game);
         game.own_id = own;
     }
-    NetPacket message = with_value ? net_make_packet_u16(type, net_id_host, own, value)
-                                   : net_make_packet(type, net_id_host, own);
+    NetPacket message
+        = with_value ? net_make_packet_u16(type, net_id_host, own, value) : net_make_packet(type, net_id_host, own);
     int32_t slot;
     {
         NetGameLock lock(game);
@@ -329,9 +329,7 @@ int32_t net_game_register_player(NetGame& game, char const* name)
         std::strncpy(p.name, name ? name : "query", net_name_max);
         serial = p.serial = game.next_serial++;
     }
-    auto find = [&] {
-        return game.local_players.find([&](NetPlayer const& p) { return p.serial == serial; });
-    };
+    auto find = [&] { return game.local_players.find([&](NetPlayer const& p) { return p.serial == serial; }); };
     uint16_t id = 0;
     bool answered = wait_for_answer(game, [&] {
         auto* n = find();

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "thread/thread.h"
 #include "net/net_protocol.h"
 #include "net/net_queue.h"
+#include "thread/thread.h"
 
 class RtString;
 
@@ -22,9 +22,9 @@ class RtString;
 // machine, the players created there (`slot` -1). The first fields are the
 // registration record's, in its order.
 struct NetPlayer {
-    int32_t slot = -1;         // host: the connection it registered over
-    uint16_t id = net_id_new;  // 0xFFFE new, 0xFFFC announced, else its id
-    uint8_t query = 0;         // 1: exists only to ask the host; never listed
+    int32_t slot = -1;        // host: the connection it registered over
+    uint16_t id = net_id_new; // 0xFFFE new, 0xFFFC announced, else its id
+    uint8_t query = 0;        // 1: exists only to ask the host; never listed
     uint8_t spare = 0;
     char name[net_name_max + 1] = {};
     NetQueue<NetPacket> packets; // texts for a local player, oldest first
@@ -46,16 +46,16 @@ int64_t net_game_steady_ms();
 
 struct NetGame {
     uint16_t next_id = net_id_first_given; // the host's next id to give
-    uint16_t own_id = 0;                    // this machine's query player
-    int32_t listen_slot = -1;               // -1: not hosting
-    int32_t connection_slot = -1;           // to the host (a host's to itself)
-    NetQueue<NetPlayer> local_players;      // created here, in creation order
-    NetQueue<NetPlayer> remote_players;     // host: every registered player
+    uint16_t own_id = 0;                   // this machine's query player
+    int32_t listen_slot = -1;              // -1: not hosting
+    int32_t connection_slot = -1;          // to the host (a host's to itself)
+    NetQueue<NetPlayer> local_players;     // created here, in creation order
+    NetQueue<NetPlayer> remote_players;    // host: every registered player
     uint8_t hosting = 0;
     uint8_t stop = 1;
     uint8_t running = 0;
     uint8_t accept_joins = 1;
-    MutexHandle mutex = nullptr; // guards everything here
+    MutexHandle mutex = nullptr;    // guards everything here
     NetQueue<NetReceived> received; // read this pass, not yet handled
     NetQueue<NetPacket> replies;    // the host's answers to this machine
     NetQueue<uint16_t> left_ids;    // host: players that left, oldest first
@@ -71,13 +71,13 @@ struct NetGame {
 };
 
 // Bounds on what peers can make the game hold.
-constexpr int32_t net_game_max_clients = 128;              // the host's own connection included
+constexpr int32_t net_game_max_clients = 128; // the host's own connection included
 constexpr int32_t net_game_max_players_per_connection = 32;
 constexpr int32_t net_game_max_texts_per_player = 256;
 constexpr int32_t net_game_max_replies = 16;
 constexpr int32_t net_game_max_left_ids = 1024;
-constexpr int32_t net_game_max_reads_per_pass = 512;      // from the connection to the host
-constexpr int32_t net_game_client_backlog = 64 * 1024;    // bytes for a client that does not read
+constexpr int32_t net_game_max_reads_per_pass = 512;   // from the connection to the host
+constexpr int32_t net_game_client_backlog = 64 * 1024; // bytes for a client that does not read
 // How long a registration or a request waits for the host's answer.
 constexpr int32_t net_game_answer_timeout_ms = 2500;
 // How long the host keeps a connection over which no player has registered

@@ -381,8 +381,8 @@ private:
         for (auto* n = m_game.received.head; n;) {
             NetReceived const& r = n->value;
             uint8_t type = r.packet.type();
-            bool speaks_for_a_player = type == net_msg_text || type == net_msg_leave
-                                       || (type >= net_msg_count && type <= net_msg_handshake);
+            bool speaks_for_a_player
+                = type == net_msg_text || type == net_msg_leave || (type >= net_msg_count && type <= net_msg_handshake);
             if (r.from_slot != -1 && speaks_for_a_player && !owns(r.from_slot, r.packet.src()))
                 n = m_game.received.erase(n);
             else
@@ -574,8 +574,7 @@ private:
                 // after its player gave up waiting goes to the next player
                 // announced, whose own answer then finds nobody: that player
                 // holds an id the host gave to another registration.
-                auto* waiting
-                    = m_game.local_players.find([](NetPlayer const& p) { return p.id == net_id_announced; });
+                auto* waiting = m_game.local_players.find([](NetPlayer const& p) { return p.id == net_id_announced; });
                 if (waiting)
                     waiting->value.id = r.packet.dest();
             }

@@ -41,8 +41,8 @@ void net_encode_registration(NetRegistration const& r, uint8_t* bytes)
 NetRegistration net_decode_registration(uint8_t const* bytes)
 {
     NetRegistration r;
-    r.slot = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16
-                     | uint32_t(bytes[3]) << 24);
+    r.slot
+        = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
     r.id = net_get_u16(bytes + 4);
     r.query = bytes[6];
     std::memcpy(r.name, bytes + 8, net_name_max);

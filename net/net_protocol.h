@@ -99,8 +99,7 @@ struct NetPacket {
 
 // A message with the given header and payload (len taken from `size`, at
 // most net_payload_max), the trailing byte and the rest of the area zero.
-NetPacket net_make_packet(uint8_t type, uint16_t dest, uint16_t src, void const* payload = nullptr,
-                          int32_t size = 0);
+NetPacket net_make_packet(uint8_t type, uint16_t dest, uint16_t src, void const* payload = nullptr, int32_t size = 0);
 // The same with a u16 payload (len 2).
 NetPacket net_make_packet_u16(uint8_t type, uint16_t dest, uint16_t src, uint16_t value);
 

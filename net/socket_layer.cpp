@@ -33,9 +33,9 @@ using Clock = std::chrono::steady_clock;
 enum class SlotState : uint8_t {
     unavailable, // before the first start: nothing can be opened
     free,
-    opening,     // claimed by an open operation still under way
+    opening, // claimed by an open operation still under way
     open,
-    closing,     // closed while in use: the last user closes the socket
+    closing, // closed while in use: the last user closes the socket
 };
 
 struct SocketSlot {
@@ -479,8 +479,7 @@ int32_t net_send_all(int32_t slot, void const* data, int32_t length, NetAddress 
     return net_send_all_within(slot, data, length, to, net_send_timeout_ms);
 }
 
-int32_t net_send_all_within(int32_t slot, void const* data, int32_t length, NetAddress const* to,
-                            int32_t timeout_ms)
+int32_t net_send_all_within(int32_t slot, void const* data, int32_t length, NetAddress const* to, int32_t timeout_ms)
 {
     SlotUse use(slot);
     if (!use)

@@ -11,8 +11,7 @@
 int32_t net_tcp_accept_checked(int32_t slot, NetAddress* peer, bool* failed);
 
 // net_send_all with its own bound on how long the peer may take nothing.
-int32_t net_send_all_within(int32_t slot, void const* data, int32_t length, NetAddress const* to,
-                            int32_t timeout_ms);
+int32_t net_send_all_within(int32_t slot, void const* data, int32_t length, NetAddress const* to, int32_t timeout_ms);
 
 // As much of data as a TCP slot takes without waiting: the count (0 when it
 // takes nothing now, or while another thread sends on it), -1 on an error.

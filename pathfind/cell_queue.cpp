@@ -40,7 +40,7 @@ CellQueue::Layout CellQueue::layout(int32_t width, int32_t height, uint32_t open
                                     bool with_nodes, bool cells, uint32_t first_entries)
 {
     uint64_t const cell_count = uint64_t(width) * uint64_t(height);
-    Layout l{};
+    Layout l {};
     l.limit = heap_limit(cell_count, open_capacity, node_count);
     l.first = first_entries != 0 ? static_cast<uint32_t>(std::min<uint64_t>(first_entries, l.limit))
                                  : first_heap_entries(width, height, l.limit);

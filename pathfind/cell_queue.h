@@ -77,10 +77,7 @@ public:
     // Entries the heap has room for now.
     uint32_t heap_capacity() const { return m_heap_capacity; }
 
-    bool has_cell(int32_t x, int32_t y) const
-    {
-        return x >= 0 && y >= 0 && x < m_width && y < m_height;
-    }
+    bool has_cell(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     uint32_t cell_of(int32_t x, int32_t y) const
     {
         return static_cast<uint32_t>(y) * static_cast<uint32_t>(m_width) + static_cast<uint32_t>(x);
@@ -252,7 +249,7 @@ private:
                 return false;
         }
         uint64_t key = key_of(f, m_next_insertion++);
-        Entry e{item, g};
+        Entry e { item, g };
         if (!m_waiting) {
             m_waiting_key = key;
             m_waiting_entry = e;
@@ -301,21 +298,21 @@ private:
     int32_t m_height = 0;
     Node* m_nodes = nullptr; // node mode: the pool's nodes
     uint32_t m_node_count = 0;
-    void* m_block = nullptr;         // the one allocation of the arrays below
-    uint32_t* m_node_of = nullptr;   // node mode, per cell: 1 + index of its node, or 0 (calloc'd)
-    float* m_g = nullptr;            // per node (node mode) or cell: its g
-    uint8_t* m_mark = nullptr;       // per node: closed_link or 0; per cell: its link
-    uint64_t* m_key = nullptr;       // the heap: keys ...
-    Entry* m_entry = nullptr;        // ... and the rest; in the block at first
-    void* m_grown_heap = nullptr;    // both once the heap has outgrown the block, or null
+    void* m_block = nullptr;       // the one allocation of the arrays below
+    uint32_t* m_node_of = nullptr; // node mode, per cell: 1 + index of its node, or 0 (calloc'd)
+    float* m_g = nullptr;          // per node (node mode) or cell: its g
+    uint8_t* m_mark = nullptr;     // per node: closed_link or 0; per cell: its link
+    uint64_t* m_key = nullptr;     // the heap: keys ...
+    Entry* m_entry = nullptr;      // ... and the rest; in the block at first
+    void* m_grown_heap = nullptr;  // both once the heap has outgrown the block, or null
     uint32_t m_heap_capacity = 0;
     uint32_t m_heap_limit = 0;
     uint32_t m_heap_size = 0;   // entries, live and stale, not counting the waiting one
     uint64_t m_waiting_key = 0; // the entry waiting outside the heap, if m_waiting
-    Entry m_waiting_entry{};
+    Entry m_waiting_entry {};
     bool m_waiting = false;
     uint32_t m_open_capacity = 0;
-    uint32_t m_open_size = 0;        // live entries
+    uint32_t m_open_size = 0; // live entries
     uint32_t m_closed_count = 0;
     uint32_t m_next_insertion = 0;
     bool m_out_of_memory = false;

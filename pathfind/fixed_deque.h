@@ -18,9 +18,9 @@ public:
     T* buffer = nullptr; // `capacity` elements
     T* spare = nullptr;  // `capacity` elements that middle changes are rebuilt into
     uint32_t capacity = 0;
-    uint32_t head = 0;   // physical index of position 0, the front
-    uint32_t tail = 0;   // physical index one past the back
-    uint8_t empty = 1;   // tells full from empty when head == tail
+    uint32_t head = 0; // physical index of position 0, the front
+    uint32_t tail = 0; // physical index one past the back
+    uint8_t empty = 1; // tells full from empty when head == tail
 
     FixedDeque() = default;
     FixedDeque(FixedDeque const&) = delete;

@@ -27,4 +27,4 @@ T* new_zeroed_array(uint64_t n)
     return new (std::nothrow) T[static_cast<size_t>(n)]();
 }
 
-}
+} // namespace pathfind_detail

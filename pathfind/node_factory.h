@@ -13,9 +13,9 @@
 
 class NodeFactory {
 public:
-    uint32_t count = 0;      // nodes in the pool
-    Node* nodes = nullptr;   // `count` nodes in one block
-    uint32_t used = 0;       // nodes handed out; the next one is nodes[used]
+    uint32_t count = 0;    // nodes in the pool
+    Node* nodes = nullptr; // `count` nodes in one block
+    uint32_t used = 0;     // nodes handed out; the next one is nodes[used]
 
     NodeFactory() = default;
     NodeFactory(NodeFactory const&) = delete;

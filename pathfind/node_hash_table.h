@@ -19,8 +19,8 @@ public:
     // bucket array and the nodes it points at live.
     struct Iterator {
         NodeHashTable* table;
-        uint32_t bucket = 0; // bucket of the current node
-        Node* node = nullptr; // current node; null when a walk ended or a search failed
+        uint32_t bucket = 0;   // bucket of the current node
+        Node* node = nullptr;  // current node; null when a walk ended or a search failed
         Node** link = nullptr; // the pointer that leads to `node`
 
         explicit Iterator(NodeHashTable& t)

@@ -76,9 +76,7 @@ float largest_cost(float const* cells, uint64_t n)
 constexpr float diagonal_factor = 1.41421366f;
 static_assert(diagonal_factor > 1.41421354f && diagonal_factor < 1.41421378f);
 
-
-
-}
+} // namespace
 
 Planner::~Planner()
 {
@@ -106,8 +104,8 @@ int Planner::init(PlanRequest const& request, float const* cells, GridUse grid_u
 template<typename Cell>
 int Planner::init_from(PlanRequest const& r, Cell const* cells, GridUse grid_use)
 {
-    if (r.start_x < 0 || r.start_x >= r.width || r.start_y < 0 || r.start_y >= r.height
-        || r.goal_x < 0 || r.goal_x >= r.width || r.goal_y < 0 || r.goal_y >= r.height
+    if (r.start_x < 0 || r.start_x >= r.width || r.start_y < 0 || r.start_y >= r.height || r.goal_x < 0
+        || r.goal_x >= r.width || r.goal_y < 0 || r.goal_y >= r.height
         || (r.start_x == r.goal_x && r.start_y == r.goal_y))
         return 0;
     // Cell indices, node counts and distances are int32 arithmetic.
@@ -301,7 +299,7 @@ struct RawCosts {
 constexpr int8_t step_dx[8] = { -1, 0, 1, 1, -1, -1, 0, 1 };
 constexpr int8_t step_dy[8] = { -1, -1, -1, 0, 0, 1, 1, 1 };
 
-}
+} // namespace
 
 int AStarPlanner::search()
 {

@@ -76,13 +76,11 @@ struct PlatformOps {
     void (*clear)(RenderTarget& target);
     // RenderTarget::fill_rect, with its normalisation and viewport clipping;
     // colour is RGB565, drawn through the pixel operator unless alpha is 0.
-    void (*fill_rect)(RenderTarget& target, int32_t x, int32_t y, int32_t width, int32_t height,
-                      uint16_t colour);
+    void (*fill_rect)(RenderTarget& target, int32_t x, int32_t y, int32_t width, int32_t height, uint16_t colour);
     // Image::blit into the back buffer (gfx_render_target): the source
     // rectangle [sx, ex) x [sy, ey) with its top-left at (dx, dy) of the
     // viewport, clipped, key pixels skipped, under the current alpha mode.
-    void (*image_blit)(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
-                       int32_t ey);
+    void (*image_blit)(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey);
     // Image::blit_full: the background picture drawn at the top-left of the
     // back buffer. Nothing when the image has no pixels.
     void (*image_blit_full)(Image const& image);
@@ -227,8 +225,8 @@ inline bool platform_ops_complete(PlatformOps const& o)
         && o.pointer_filter.history_kept >= o.pointer_filter.history_to_average && o.clock_init && o.clock_ticks
         && o.clock_sleep && o.clock_spin && o.wait_for_frame && o.device_name && o.identity && o.drive_identity
         && o.device_path && o.sync_after_write && o.sd_card_dir && o.program_path && o.audio_format != 0
-        && o.sample_play && o.channel_playing && o.channels_halt && o.window_open && o.window_close
-        && o.console_command && o.exec_menu && o.debug_option;
+        && o.sample_play && o.channel_playing && o.channels_halt && o.window_open && o.window_close && o.console_command
+        && o.exec_menu && o.debug_option;
 }
 
 // The program's table, defined once per program in programs/.

@@ -43,14 +43,14 @@ int32_t lerp_8_24(int32_t from, int32_t to, int32_t t)
     return wrap_add(from, fx_mul(t, wrap_sub(to, from), 24));
 }
 
-}  // namespace
+} // namespace
 
 uint8_t clip_outcode(ClipVertex const& v)
 {
     auto const sign = [](int32_t d, int bit) { return (static_cast<uint32_t>(d) >> 31) << bit; };
-    return static_cast<uint8_t>(sign(wrap_sub(v.w, v.x), 0) | sign(wrap_add(v.w, v.x), 1) |
-                                sign(wrap_sub(v.w, v.y), 2) | sign(wrap_add(v.w, v.y), 3) |
-                                sign(wrap_sub(v.w, v.z), 4) | sign(wrap_add(v.w, v.z), 5));
+    return static_cast<uint8_t>(sign(wrap_sub(v.w, v.x), 0) | sign(wrap_add(v.w, v.x), 1) | sign(wrap_sub(v.w, v.y), 2)
+                                | sign(wrap_add(v.w, v.y), 3) | sign(wrap_sub(v.w, v.z), 4)
+                                | sign(wrap_add(v.w, v.z), 5));
 }
 
 int32_t GeometryStage::make_clip_vertex(int32_t t, int32_t from, int32_t to)
@@ -169,7 +169,7 @@ void GeometryStage::clip_lines()
         int32_t const a = indices[pos];
         int32_t const b = indices[pos + 1];
         indices[pos] = indices[pos + 1] = -1;
-        int32_t cut_a = 0;  // 8.24: the part of the line cut off at a
+        int32_t cut_a = 0; // 8.24: the part of the line cut off at a
         int32_t cut_b = 0;
         bool dropped = false;
         for (int p = 0; p < plane_count && !dropped; ++p) {
@@ -185,7 +185,7 @@ void GeometryStage::clip_lines()
                 cut_a = std::max(cut_a, intersection(da, db));
             else if (db < 0)
                 cut_b = std::max(cut_b, intersection(db, da));
-            dropped = int64_t {cut_a} + cut_b >= (int64_t {1} << 24);
+            dropped = int64_t { cut_a } + cut_b >= (int64_t { 1 } << 24);
         }
         if (dropped || vertex_count + 2 > max_batch_vertices)
             continue;
@@ -249,4 +249,4 @@ void GeometryStage::flush_points()
     vertex_count = index_count = 0;
 }
 
-}  // namespace swr
+} // namespace swr

@@ -17,4 +17,4 @@ struct ClipVertex {
     int32_t varying[8];
 };
 
-}  // namespace swr
+} // namespace swr

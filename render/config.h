@@ -29,4 +29,4 @@ constexpr int max_batch_indices = 96 + 32 * 18;
 // corner lying on a plane adds points), so six planes bound it by 3 * 2^6.
 constexpr int max_clip_polygon = 3 << 6;
 
-}  // namespace swr
+} // namespace swr

@@ -35,11 +35,11 @@ int32_t triangles_for(int32_t* out, int32_t mode, int32_t count)
 {
     int32_t* const start = out;
     switch (mode) {
-    case 4:  // separate triangles; one or two trailing vertices make none
+    case 4: // separate triangles; one or two trailing vertices make none
         for (int32_t i = 2; i < count; i += 3)
             out[0] = i - 2, out[1] = i - 1, out[2] = i, out += 3;
         break;
-    case 5:  // strip: every other triangle turned round to keep the winding
+    case 5: // strip: every other triangle turned round to keep the winding
         for (int32_t i = 2; i < count; ++i) {
             if (i % 2 == 0)
                 out[0] = i - 2, out[1] = i - 1, out[2] = i;
@@ -48,7 +48,7 @@ int32_t triangles_for(int32_t* out, int32_t mode, int32_t count)
             out += 3;
         }
         break;
-    case 6:  // fan
+    case 6: // fan
         for (int32_t i = 2; i < count; ++i)
             out[0] = 0, out[1] = i - 1, out[2] = i, out += 3;
         break;
@@ -60,7 +60,8 @@ int32_t triangles_for(int32_t* out, int32_t mode, int32_t count)
 
 // A recorded list holds just its own array: the room a larger array once
 // gave the batch stays with the batch.
-template <typename T> void copy_exactly(DynArray<T>& to, DynArray<T> const& from)
+template<typename T>
+void copy_exactly(DynArray<T>& to, DynArray<T> const& from)
 {
     to.count = 0;
     to.resize_exact(from.count);
@@ -77,7 +78,6 @@ int32_t empty_on_failure(DisplayList* list)
     }
     return 0;
 }
-
 
 // n floats to 16.16 as to_16_16 does. When their magnitudes add up to less
 // than 32768, none of them is NaN and each one times 65536 lies within the
@@ -116,7 +116,7 @@ void convert_vertices(BatchVertex* v, float const* f, int32_t count, int32_t flo
             in[uv_at] = f[uv_at];
             in[uv_at + 1] = f[uv_at + 1];
         }
-        if constexpr (HasColour) {  // the fourth float, alpha, is never used
+        if constexpr (HasColour) { // the fourth float, alpha, is never used
             constexpr int at = uv_at + (HasUv ? 2 : 0);
             in[at] = f[uv_at + 2];
             in[at + 1] = f[uv_at + 3];
@@ -153,7 +153,8 @@ constexpr auto make_converters(std::integer_sequence<int, K...>)
 {
     using Converter = void (*)(BatchVertex*, float const*, int32_t, int32_t);
     return std::array<Converter, sizeof...(K)> {
-        &convert_vertices<(K & 8) != 0, (K & 4) != 0, (K & 2) != 0, (K & 1) != 0>...};
+        &convert_vertices<(K & 8) != 0, (K & 4) != 0, (K & 2) != 0, (K & 1) != 0>...
+    };
 }
 
 // Indexed by 8 * has_z + 4 * has_normals + 2 * has_uv + has_colour.
@@ -163,7 +164,7 @@ constexpr auto convert_for_layout = make_converters(std::make_integer_sequence<i
 // from before the target was last bound.
 DisplayList* list_numbered(int32_t n)
 {
-    int64_t const index = int64_t{n} - g_swr.list_base;
+    int64_t const index = int64_t { n } - g_swr.list_base;
     return index >= 0 && index < g_swr.lists.count ? &g_swr.lists[static_cast<int32_t>(index)] : nullptr;
 }
 
@@ -175,7 +176,7 @@ DisplayList* list_numbered(int32_t n)
                        [&](int32_t i) { return i >= 0 && i < list.vertices.count; });
 }
 
-}  // namespace
+} // namespace
 
 // FIXME: names are never reused, and each keeps its entry in the table after
 // its list is released: an object rebuilt every frame adds one entry (52
@@ -185,9 +186,9 @@ int32_t swr_gen_lists(int32_t n)
 {
     DynArray<DisplayList>& lists = g_swr.lists;
     int32_t const first = lists.count;
-    int64_t const wanted = int64_t{first} + n;
+    int64_t const wanted = int64_t { first } + n;
     // Names are never reused, so after 2^31 of them there are none left.
-    if (wanted > INT32_MAX - int64_t{g_swr.list_base})
+    if (wanted > INT32_MAX - int64_t { g_swr.list_base })
         return -1;
     // The entries beyond the count are taken as they stand.
     if (wanted >= 0) {
@@ -298,8 +299,8 @@ void swr_draw_list(DisplayList const* list)
     if (!g_swr.colour_buffer || !g_swr.depth_buffer)
         return;
     // A bound texture without texels to sample counts as none.
-    bool const textured = list->has_uv != 0 && g_swr.texture != nullptr && g_swr.texture_width > 0 &&
-                          g_swr.texture_height > 0;
+    bool const textured
+        = list->has_uv != 0 && g_swr.texture != nullptr && g_swr.texture_width > 0 && g_swr.texture_height > 0;
     int const t = textured ? 1 : 0;
     int const c = list->has_colour != 0 ? 1 : 0;
     int const l = list->has_normals != 0 && g_swr.lighting != 0 ? 1 : 0;

@@ -12,13 +12,19 @@
 namespace swr {
 
 constexpr int32_t fx_frac_bits = 16;
-constexpr int32_t fx_one = 1 << fx_frac_bits;  // 1.0 in 16.16
-constexpr int32_t subpixels_per_pixel = 16;        // 28.4 units per pixel
+constexpr int32_t fx_one = 1 << fx_frac_bits; // 1.0 in 16.16
+constexpr int32_t subpixels_per_pixel = 16;   // 28.4 units per pixel
 
 // Conversion from an unsigned value keeps the bit pattern (modular since
 // C++20, and what every compiler we build with does before it).
-constexpr int32_t low32(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-constexpr int32_t low32(int64_t v) { return low32(static_cast<uint64_t>(v)); }
+constexpr int32_t low32(uint64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+constexpr int32_t low32(int64_t v)
+{
+    return low32(static_cast<uint64_t>(v));
+}
 
 constexpr int32_t wrap_add(int32_t a, int32_t b)
 {
@@ -32,7 +38,10 @@ constexpr int32_t wrap_mul(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
-constexpr int32_t wrap_neg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+constexpr int32_t wrap_neg(int32_t a)
+{
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+}
 constexpr int32_t wrap_shl(int32_t a, int n)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) << n);
@@ -40,7 +49,10 @@ constexpr int32_t wrap_shl(int32_t a, int n)
 
 // Sum of 64-bit products with wrap: four products of two i32 can exceed
 // the signed 64-bit range only together, never alone.
-constexpr int64_t wide(int32_t a, int32_t b) { return int64_t {a} * int64_t {b}; }
+constexpr int64_t wide(int32_t a, int32_t b)
+{
+    return int64_t { a } * int64_t { b };
+}
 constexpr int64_t wide_sum(int64_t a, int64_t b)
 {
     return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
@@ -52,7 +64,10 @@ constexpr int64_t wide_diff(int64_t a, int64_t b)
 
 // (a*b) >> n: the 64-bit signed product shifted arithmetically, low 32 bits
 // kept. With n = 16 this is the 16.16 product.
-constexpr int32_t fx_mul(int32_t a, int32_t b, int n = fx_frac_bits) { return low32(wide(a, b) >> n); }
+constexpr int32_t fx_mul(int32_t a, int32_t b, int n = fx_frac_bits)
+{
+    return low32(wide(a, b) >> n);
+}
 
 // A float to 16.16: times 65536 in single precision, truncated toward zero.
 // Out-of-range values saturate and NaN gives 0, as the ARM conversion does.
@@ -67,11 +82,14 @@ inline int32_t to_16_16(float f)
     return v > 0 ? INT32_MAX : INT32_MIN;
 }
 
-constexpr int count_leading_zeros(uint32_t m) { return m == 0 ? 32 : __builtin_clz(m); }
+constexpr int count_leading_zeros(uint32_t m)
+{
+    return m == 0 ? 32 : __builtin_clz(m);
+}
 
 // The reciprocal seed: floor(32768 / (1 + i/8)) for the three bits that
 // follow the leading one.
-constexpr uint16_t recip_seed_table[8] = {32768, 29127, 26214, 23831, 21845, 20164, 18724, 17476};
+constexpr uint16_t recip_seed_table[8] = { 32768, 29127, 26214, 23831, 21845, 20164, 18724, 17476 };
 
 // First estimate of 2^32 / m for m > 0, within 12.5%. Computed in 32 bits:
 // for m = 1 or 2 the seed leaves the range, which the callers accept.
@@ -93,13 +111,13 @@ struct FloorQuotient {
 
 constexpr FloorQuotient floor_divide(int32_t n, int32_t d)
 {
-    int32_t q = n / d;  // truncated; cannot overflow for d > 0
+    int32_t q = n / d; // truncated; cannot overflow for d > 0
     int32_t r = n % d;
     if (r < 0) {
         q -= 1;
         r += d;
     }
-    return {q, r};
+    return { q, r };
 }
 
 // 2^32 / a for a != 0 (0 gives 0): two Newton steps x := x * (2 - m*x) on
@@ -114,7 +132,10 @@ constexpr int32_t recip_unchecked(int32_t a)
     return negative ? wrap_neg(x) : x;
 }
 
-constexpr int32_t recip_16_16(int32_t a) { return a == 0 ? 0x7FFFFFFF : recip_unchecked(a); }
+constexpr int32_t recip_16_16(int32_t a)
+{
+    return a == 0 ? 0x7FFFFFFF : recip_unchecked(a);
+}
 
 // 2^32 / a for a doubled triangle area a >= 16, the precise form of the
 // reciprocal: two Newton steps with the error term in 8.24.
@@ -128,7 +149,7 @@ constexpr int32_t recip_16_16(int32_t a) { return a == 0 ? 0x7FFFFFFF : recip_un
     return r;
 }
 
-}  // namespace swr
+} // namespace swr
 
 // 16.16 reciprocal, 2^32 / a; 0 gives 0x7FFFFFFF.
 int32_t swr_recip(int32_t a);

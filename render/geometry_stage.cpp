@@ -23,8 +23,8 @@ void GeometryStage::set_viewport(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void GeometryStage::set_depth_range(int32_t a, int32_t b)
 {
-    depth_centre = low32((int64_t {a} + b) / 2);
-    depth_half_range = low32((int64_t {b} - a) / 2);
+    depth_centre = low32((int64_t { a } + b) / 2);
+    depth_half_range = low32((int64_t { b } - a) / 2);
 }
 
 void GeometryStage::draw_triangles(int32_t count, int32_t const* idx)
@@ -106,7 +106,7 @@ template<MatrixShape Shape>
 [[gnu::always_inline]] inline ClipPosition transform_position(BatchVertex const& p)
 {
     int32_t const* m = g_swr.combined;
-    int32_t const in[3] = {p.x, p.y, p.z};
+    int32_t const in[3] = { p.x, p.y, p.z };
     int32_t out[4];
     for (int r = 0; r < (Shape == MatrixShape::general ? 4 : 3); ++r) {
         int64_t sum = wide(m[4 * r + 3], fx_one);
@@ -121,7 +121,7 @@ template<MatrixShape Shape>
     }
     if constexpr (Shape != MatrixShape::general)
         out[3] = fx_one;
-    return {out[0], out[1], out[2], out[3]};
+    return { out[0], out[1], out[2], out[3] };
 }
 
 // The varyings of the format: s, t; r, g, b; the light.
@@ -162,7 +162,7 @@ template<typename F, MatrixShape Shape>
     copy_varyings<F>(p, out);
 }
 
-}  // namespace
+} // namespace
 
 template<typename F>
 void GeometryStage::transform_template(void const* const* source, ClipVertex* out) const
@@ -193,7 +193,7 @@ void GeometryStage::draw_indexed_template(int32_t count, int32_t const* idx)
         auto const& p0 = *reinterpret_cast<BatchVertex const*>(base + idx[0] * stride);
         auto const& p1 = *reinterpret_cast<BatchVertex const*>(base + idx[1] * stride);
         auto const& p2 = *reinterpret_cast<BatchVertex const*>(base + idx[2] * stride);
-        BatchVertex const* const p[3] = {&p0, &p1, &p2};
+        BatchVertex const* const p[3] = { &p0, &p1, &p2 };
         // Each corner transformed and, while all lie inside the view volume
         // (where the clipper would leave the triangle as it is), projected
         // at once, before its position ever goes to memory.
@@ -247,8 +247,8 @@ void GeometryStage::draw_indexed_template(int32_t count, int32_t const* idx)
         int32_t const n = idx[i];
         CacheEntry& e = cache[n & 15];
         if (e.index != n) {
-            e = {n, vertex_count};
-            void const* source[3] = {base + n * stride, nullptr, nullptr};
+            e = { n, vertex_count };
+            void const* source[3] = { base + n * stride, nullptr, nullptr };
             transform_template<F>(source, alloc_vertex());
         }
         if (add_index(e.slot))
@@ -266,12 +266,12 @@ template<int... K>
 constexpr auto make_format_setters(std::integer_sequence<int, K...>)
 {
     using Setter = void (GeometryStage::*)();
-    return std::array<Setter, sizeof...(K)> {&GeometryStage::set_format_template<FormatOf<K>>...};
+    return std::array<Setter, sizeof...(K)> { &GeometryStage::set_format_template<FormatOf<K>>... };
 }
 
 constexpr auto set_format_for_index = make_format_setters(std::make_integer_sequence<int, 8> {});
 
-}  // namespace
+} // namespace
 
 // The transforms on their own, one per format, beside the draws that inline them.
 template void GeometryStage::transform_template<FormatOf<0>>(void const* const*, ClipVertex*) const;
@@ -288,4 +288,4 @@ void select_vertex_format(GeometryStage& stage, int format)
     (stage.*set_format_for_index[format & 7])();
 }
 
-}  // namespace swr
+} // namespace swr

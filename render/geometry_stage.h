@@ -25,7 +25,7 @@ struct VertexFormat {
 };
 
 struct VertexStream {
-    int32_t stride = 0;  // bytes from one vertex to the next
+    int32_t stride = 0; // bytes from one vertex to the next
     void const* base = nullptr;
 };
 
@@ -40,7 +40,7 @@ public:
 
     void set_viewport(int32_t x, int32_t y, int32_t w, int32_t h);
     void set_depth_range(int32_t a, int32_t b);
-    void set_stream(int i, int32_t stride, void const* base) { streams[i] = {stride, base}; }
+    void set_stream(int i, int32_t stride, void const* base) { streams[i] = { stride, base }; }
     void set_cull_mode(int32_t mode) { cull_mode = mode; }
     // The batch flushes before its vertices can run out: add_index flushes
     // at a full batch's indices, and each index brings at most one vertex.
@@ -75,18 +75,21 @@ public:
     template<typename F>
     void transform_template(void const* const* source, ClipVertex* out) const;
     template<typename F>
-    void set_format_template() { draw_fn = &GeometryStage::draw_indexed_template<F>; }
+    void set_format_template()
+    {
+        draw_fn = &GeometryStage::draw_indexed_template<F>;
+    }
 
     VertexStream streams[8] = {};
     DrawFn draw_fn = nullptr;
-    int32_t kind = 0;  // 0 triangles, 1 lines, 2 points
+    int32_t kind = 0; // 0 triangles, 1 lines, 2 points
     ClipVertex vertices[max_batch_vertices] = {};
     int32_t vertex_count = 0;
-    int32_t indices[max_batch_indices] = {};  // -1: a dropped primitive
+    int32_t indices[max_batch_indices] = {}; // -1: a dropped primitive
     int32_t index_count = 0;
-    int32_t centre_x = 0;  // 16.16 pixels
+    int32_t centre_x = 0; // 16.16 pixels
     int32_t centre_y = 0;
-    int32_t half_width = 0;  // whole pixels
+    int32_t half_width = 0; // whole pixels
     int32_t half_height = 0;
     // projected depth = depth_centre + z * depth_half_range: clip z -1..1
     // lands on 0..0x3FFFFFFE, whose integer part is 0..16383.
@@ -152,7 +155,8 @@ uint8_t clip_outcode(ClipVertex const& v);
 // offset of a coordinate below -1.0 wraps to a large one).
 inline bool inside_view_w_one(int32_t x, int32_t y, int32_t z)
 {
-    auto const within = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t {fx_one} <= uint32_t {2 * fx_one}; };
+    auto const within
+        = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t { fx_one } <= uint32_t { 2 * fx_one }; };
     return within(x) & within(y) & within(z);
 }
 
@@ -166,4 +170,4 @@ inline bool inside_view(int32_t x, int32_t y, int32_t z, int32_t w)
 // Installs the per-format draw of format 4T + 2C + L.
 void select_vertex_format(GeometryStage& stage, int format);
 
-}  // namespace swr
+} // namespace swr

@@ -57,8 +57,8 @@ public:
 
     int32_t clip_x0 = 0;
     int32_t clip_y0 = 0;
-    int32_t clip_x1 = 0;  // exclusive
-    int32_t clip_y1 = 0;  // exclusive
+    int32_t clip_x1 = 0; // exclusive
+    int32_t clip_y1 = 0; // exclusive
     // A row y is drawn only when (y + row_offset) & row_mask is 0.
     int32_t row_offset = 0;
     int32_t row_mask = 0;
@@ -82,8 +82,7 @@ public:
     // One row of the perspective path: columns max(left x, clip_x0) up to
     // min(right x, clip_x1), varyings recovered from v/w every 16 pixels.
     template<typename V>
-    static void span_template(TriangleEdge const* left, TriangleEdge const* right, int32_t clip_x0,
-                              int32_t clip_x1);
+    static void span_template(TriangleEdge const* left, TriangleEdge const* right, int32_t clip_x0, int32_t clip_x1);
     template<typename V>
     void set_shader_template();
 
@@ -91,11 +90,11 @@ public:
     // Triangles with a doubled area of at least min_perspective_area take the
     // perspective path while this is set; binding a target clears it.
     uint8_t perspective = 1;
-    int32_t min_perspective_area = 0;  // 1/256 pixel^2
+    int32_t min_perspective_area = 0; // 1/256 pixel^2
 };
 
 // Installs the triangle, line and point members and the varying count of
 // variant k = 8T + 4C + 2L + Z.
 void select_shader_variant(RasterizerSubdivAffine& rasterizer, int k);
 
-}  // namespace swr
+} // namespace swr

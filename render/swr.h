@@ -45,12 +45,11 @@ void swr_set_viewport(int32_t x, int32_t y, int32_t w, int32_t h);
 void swr_load_identity();
 void swr_push_matrix();
 void swr_pop_matrix();
-void swr_mult_matrix(float const* m);  // 16 floats, column-major
+void swr_mult_matrix(float const* m); // 16 floats, column-major
 void swr_ortho(int32_t l, int32_t r, int32_t b, int32_t t, float n, float f);
 void swr_frustum(float l, float r, float b, float t, float n, float f);
 void swr_perspective(float fovy_degrees, float aspect, float n, float f);
-void swr_look_at(float ex, float ey, float ez, float cx, float cy, float cz,
-                 float ux, float uy, float uz);
+void swr_look_at(float ex, float ey, float ez, float cx, float cy, float cz, float ux, float uy, float uz);
 
 // Display lists. Names count up from 0 and are never reused, also not
 // across target bindings; a name the table does not hold (never handed out,

@@ -15,13 +15,11 @@ namespace swr {
 void bounded_clip_rect(int32_t x, int32_t y, int32_t w, int32_t h, RasterizerTemplateShaderBase& r)
 {
     // 64-bit sums: a viewport may reach past the 32-bit range on either side.
-    auto const bound = [](int64_t v, int32_t limit) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, 0, limit));
-    };
+    auto const bound = [](int64_t v, int32_t limit) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, limit)); };
     r.clip_x0 = bound(x, g_swr.target_width);
     r.clip_y0 = bound(y, g_swr.target_height);
-    r.clip_x1 = bound(int64_t {x} + w, g_swr.target_width);
-    r.clip_y1 = bound(int64_t {y} + h, g_swr.target_height);
+    r.clip_x1 = bound(int64_t { x } + w, g_swr.target_width);
+    r.clip_y1 = bound(int64_t { y } + h, g_swr.target_height);
 }
 
 void RasterizerTemplateShaderBase::set_clip_rect(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -29,7 +27,7 @@ void RasterizerTemplateShaderBase::set_clip_rect(int32_t x, int32_t y, int32_t w
     bounded_clip_rect(x, y, w, h, *this);
 }
 
-}  // namespace swr
+} // namespace swr
 
 void* mem_new_array(int32_t n)
 {

@@ -45,13 +45,13 @@ struct ObjectSpace {
     // A vector attached to the point p.
     X3dVec vector(X3dVec const& p, X3dVec const& a) const
     {
-        return sub(point({p.x + a.x, p.y + a.y, p.z + a.z}), point(p));
+        return sub(point({ p.x + a.x, p.y + a.y, p.z + a.z }), point(p));
     }
 };
 
 X3dVec centre_of(MeshFrame const& f)
 {
-    return {f.centre[0], f.centre[1], f.centre[2]};
+    return { f.centre[0], f.centre[1], f.centre[2] };
 }
 
 template<typename Test>
@@ -59,8 +59,9 @@ int32_t for_each_triangle(MeshFrame const& frame, Test&& test)
 {
     DynArray<MeshVertex> const& t = frame.triangles;
     for (int32_t i = 0; i + 2 < t.count; i += 3) {
-        X3dVec const corners[3] = {{t[i].x, t[i].y, t[i].z}, {t[i + 1].x, t[i + 1].y, t[i + 1].z},
-                                   {t[i + 2].x, t[i + 2].y, t[i + 2].z}};
+        X3dVec const corners[3] = { { t[i].x, t[i].y, t[i].z },
+                                    { t[i + 1].x, t[i + 1].y, t[i + 1].z },
+                                    { t[i + 2].x, t[i + 2].y, t[i + 2].z } };
         if (test(corners))
             return 1;
     }
@@ -103,7 +104,7 @@ struct RayHits {
     float result() const { return best_positive != 0.0f ? best_positive : best_negative; }
 };
 
-}  // namespace
+} // namespace
 
 int32_t Halcyon3D::collide_box_mesh(MeshObjectX const& mesh, int32_t f, X3dVec const& k, X3dVec const& ax,
                                     X3dVec const& ay, X3dVec const& az)
@@ -115,13 +116,13 @@ int32_t Halcyon3D::collide_box_mesh(MeshObjectX const& mesh, int32_t f, X3dVec c
     X3dVec const kg = space.point(k);
     X3dVec const b0 = space.vector(k, ax), b1 = space.vector(k, ay), b2 = space.vector(k, az);
     // Every corner of the box lies within |B0| + |B1| + |B2| of its centre.
-    float const reach = widened((std::sqrt(dot(b0, b0)) + std::sqrt(dot(b1, b1)) + std::sqrt(dot(b2, b2))) + frame->radius);
+    float const reach
+        = widened((std::sqrt(dot(b0, b0)) + std::sqrt(dot(b1, b1)) + std::sqrt(dot(b2, b2))) + frame->radius);
     X3dVec const d = sub(kg, centre_of(*frame));
     if (reach * reach < dot(d, d))
         return 0;
-    return for_each_triangle(*frame, [&](X3dVec const* c) {
-        return x3d_box_triangle_overlap(kg, b0, b1, b2, c[0], c[1], c[2]) != 0;
-    });
+    return for_each_triangle(
+        *frame, [&](X3dVec const* c) { return x3d_box_triangle_overlap(kg, b0, b1, b2, c[0], c[1], c[2]) != 0; });
 }
 
 int32_t Halcyon3D::collide_sphere_mesh(MeshObjectX const& mesh, int32_t f, float r, float x, float y, float z)
@@ -129,29 +130,29 @@ int32_t Halcyon3D::collide_sphere_mesh(MeshObjectX const& mesh, int32_t f, float
     MeshFrame const* frame = tested_frame(mesh, f);
     if (!frame)
         return 0;
-    X3dVec const sg = ObjectSpace(*this).point({x, y, z});
+    X3dVec const sg = ObjectSpace(*this).point({ x, y, z });
     X3dVec const d = sub(sg, centre_of(*frame));
     float const reach = r + frame->radius;
     if (reach * reach < dot(d, d))
         return 0;
     // A sphere around the first vertex touches the object.
     MeshVertex const& first = frame->triangles[0];
-    X3dVec const to_first = sub(sg, {first.x, first.y, first.z});
+    X3dVec const to_first = sub(sg, { first.x, first.y, first.z });
     if (r * r >= dot(to_first, to_first))
         return 1;
     return for_each_triangle(*frame, [&](X3dVec const* c) { return x3d_sphere_triangle(c, sg, 3, r) != 0; });
 }
 
-float Halcyon3D::collide_ray_mesh(MeshObjectX const& mesh, int32_t f, float ox, float oy, float oz, float dx,
-                                  float dy, float dz)
+float Halcyon3D::collide_ray_mesh(MeshObjectX const& mesh, int32_t f, float ox, float oy, float oz, float dx, float dy,
+                                  float dz)
 {
     MeshFrame const* frame = tested_frame(mesh, f);
     if (!frame)
         return 0.0f;
-    X3dVec const dir = guarded_normalised({dx, dy, dz});
+    X3dVec const dir = guarded_normalised({ dx, dy, dz });
     ObjectSpace const space(*this);
-    X3dVec const og = space.point({ox, oy, oz});
-    X3dVec const qg = space.point({ox + dir.x, oy + dir.y, oz + dir.z});
+    X3dVec const og = space.point({ ox, oy, oz });
+    X3dVec const qg = space.point({ ox + dir.x, oy + dir.y, oz + dir.z });
     RayHits hits;
     for_each_triangle(*frame, [&](X3dVec const* c) {
         float const t = x3d_ray_triangle(c, og, qg);
@@ -170,9 +171,9 @@ int32_t Halcyon3D::collide_cone_mesh(MeshObjectX const& mesh, int32_t f, float p
     if (!frame)
         return 0;
     ObjectSpace const space(*this);
-    X3dVec const dir = guarded_normalised({ax, ay, az});
-    X3dVec const vg = space.point({px, py, pz});
-    X3dVec const axis = sub(space.point({px + dir.x, py + dir.y, pz + dir.z}), vg);
+    X3dVec const dir = guarded_normalised({ ax, ay, az });
+    X3dVec const vg = space.point({ px, py, pz });
+    X3dVec const axis = sub(space.point({ px + dir.x, py + dir.y, pz + dir.z }), vg);
     float const cosine = std::cos(a), sine = std::sin(a);
 
     // The frame's sphere against the cone: its centre at axial distance s
@@ -223,13 +224,15 @@ float Halcyon3D::collide_ray(int32_t n, int32_t f, float ox, float oy, float oz,
 float Halcyon3D::collide_cone(int32_t n, int32_t f, float px, float py, float pz, float ax, float ay, float az,
                               float half_angle)
 {
-    return any_submesh(object(n), [&](MeshObjectX const& m) {
-        return collide_cone_mesh(m, f, px, py, pz, ax, ay, az, half_angle) != 0;
-    }) ? 1.0f : 0.0f;
+    return any_submesh(
+               object(n),
+               [&](MeshObjectX const& m) { return collide_cone_mesh(m, f, px, py, pz, ax, ay, az, half_angle) != 0; })
+        ? 1.0f
+        : 0.0f;
 }
 
 int32_t Halcyon3D::collide_box_single(float x, float y, float z, float r, float hx, float hy, float hz)
 {
-    X3dVec const p = ObjectSpace(*this).point({x, y, z});
+    X3dVec const p = ObjectSpace(*this).point({ x, y, z });
     return x3d_sphere_box_overlap(p, r * r, hx, hy, hz);
 }

@@ -24,10 +24,10 @@ struct Plane {
 Plane plane_of(X3dVec const* c)
 {
     X3dVec const n = guarded_normalised(cross(sub(c[2], c[0]), sub(c[1], c[0])));
-    return {n, -dot(n, c[0])};
+    return { n, -dot(n, c[0]) };
 }
 
-}  // namespace
+} // namespace
 
 int32_t x3d_sphere_plane_side(X3dVec const& centre, X3dVec const& n, X3dVec const& p, float r, float& distance)
 {
@@ -64,22 +64,22 @@ int32_t x3d_point_in_polygon(X3dVec const& p, X3dVec const* corners, int32_t k)
             continue;
         sum += std::acos(dot(a, b) / m);
     }
-    return sum >= 6.2203536f ? 1 : 0;  // 0.99 of a full turn
+    return sum >= 6.2203536f ? 1 : 0; // 0.99 of a full turn
 }
 
 int32_t x3d_box_triangle_overlap(X3dVec const& centre, X3dVec const& b0, X3dVec const& b1, X3dVec const& b2,
                                  X3dVec const& v0, X3dVec const& v1, X3dVec const& v2)
 {
     X3dVec const e0 = sub(v1, v0), e1 = sub(v2, v1), e2 = sub(v0, v2);
-    X3dVec const* box[3] = {&b0, &b1, &b2};
-    X3dVec const* edge[3] = {&e0, &e1, &e2};
+    X3dVec const* box[3] = { &b0, &b1, &b2 };
+    X3dVec const* edge[3] = { &e0, &e1, &e2 };
     // One direction at a time, each computed only after the earlier ones
     // all overlapped.
     auto separates = [&](X3dVec const& d) {
         float const r = (std::fabs(dot(d, b0)) + std::fabs(dot(d, b1))) + std::fabs(dot(d, b2));
         float const c = dot(d, centre);
         float const p0 = dot(d, v0), p1 = dot(d, v1), p2 = dot(d, v2);
-        return std::max({p0, p1, p2}) < c - r || std::min({p0, p1, p2}) > c + r;
+        return std::max({ p0, p1, p2 }) < c - r || std::min({ p0, p1, p2 }) > c + r;
     };
     for (X3dVec const* b : box) {
         if (separates(*b))
@@ -107,7 +107,7 @@ float x3d_ray_triangle(X3dVec const* t, X3dVec const& o, X3dVec const& q)
     float const a = dot(n, w0);
     float const b = dot(n, dir);
     if (b == 0.0f)
-        return 0.0f;  // parallel to the plane
+        return 0.0f; // parallel to the plane
     float const r = -a / b;
     float const uu = dot(u, u), uv = dot(u, v), vv = dot(v, v);
     X3dVec const w = sub(along(o, dir, r), t[0]);
@@ -126,8 +126,8 @@ int32_t x3d_cone_triangle(X3dVec const& axis, X3dVec const& apex, float cosine, 
 {
     float const cs = cosine * cosine;
     X3dVec const E0 = sub(t[1], t[0]), E1 = sub(t[2], t[0]);
-    X3dVec const D[3] = {sub(t[0], apex), add(sub(t[0], apex), E0), add(sub(t[0], apex), E1)};
-    float const a[3] = {dot(axis, D[0]), dot(axis, D[1]), dot(axis, D[2])};
+    X3dVec const D[3] = { sub(t[0], apex), add(sub(t[0], apex), E0), add(sub(t[0], apex), E1) };
+    float const a[3] = { dot(axis, D[0]), dot(axis, D[1]), dot(axis, D[2]) };
     float q[3] = {};
     int flags = 0;
     // Corners: inside when in front of the apex and within the angle.
@@ -143,7 +143,7 @@ int32_t x3d_cone_triangle(X3dVec const& axis, X3dVec const& apex, float cosine, 
     struct Edge {
         int i, j;
         X3dVec e;
-    } const edges[3] = {{0, 1, E0}, {0, 2, E1}, {1, 2, sub(E1, E0)}};
+    } const edges[3] = { { 0, 1, E0 }, { 0, 2, E1 }, { 1, 2, sub(E1, E0) } };
     for (Edge const& edge : edges) {
         bool const fi = flags & (1 << edge.i), fj = flags & (1 << edge.j);
         if (!fi && !fj)
@@ -174,7 +174,7 @@ int32_t x3d_cone_triangle(X3dVec const& axis, X3dVec const& apex, float cosine, 
     X3dVec const N = cross(E0, E1);
     float const nA = dot(N, axis);
     float const nD = dot(D[0], N);
-    X3dVec const U = {nD * axis.x - nA * D[0].x, nD * axis.y - nA * D[0].y, nD * axis.z - nA * D[0].z};
+    X3dVec const U = { nD * axis.x - nA * D[0].x, nD * axis.y - nA * D[0].y, nD * axis.z - nA * D[0].z };
     X3dVec const W = cross(N, U);
     float const w0 = dot(W, E0);
     if (nA >= 0.0f) {
@@ -239,8 +239,8 @@ int32_t x3d_sphere_triangle(X3dVec const* corners, X3dVec const& centre, int32_t
     float const distance = plane.d + dot(plane.n, centre);
     if (!(std::fabs(distance) < r))
         return 0;
-    X3dVec const foot = {centre.x - plane.n.x * distance, centre.y - plane.n.y * distance,
-                         centre.z - plane.n.z * distance};
+    X3dVec const foot
+        = { centre.x - plane.n.x * distance, centre.y - plane.n.y * distance, centre.z - plane.n.z * distance };
     if (x3d_point_in_polygon(foot, corners, k))
         return 1;
     return x3d_sphere_polygon_edges(centre, corners, k, r);

@@ -66,7 +66,7 @@ void put_vertex(float* out, MeshVertex const& v)
     out[11] = 1.0f;
 }
 
-}  // namespace
+} // namespace
 
 void MeshObjectX::compile()
 {

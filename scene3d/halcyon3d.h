@@ -16,8 +16,8 @@ class OpenGLHalcyon;
 
 // One object slot.
 struct Object3D {
-    uint8_t in_use = 0;      // holds a finished or loaded object
-    uint8_t multi_mesh = 0;  // read from a world file: drawn sub-mesh by sub-mesh
+    uint8_t in_use = 0;     // holds a finished or loaded object
+    uint8_t multi_mesh = 0; // read from a world file: drawn sub-mesh by sub-mesh
     DynArray<MeshObjectX> submeshes;
     // A world file's texture count; only its emptiness is ever asked.
     DynArray<int32_t> textures;
@@ -35,12 +35,12 @@ struct TransformLevel {
     int32_t matrix_count;
     int32_t rotation_count;
     struct Rotation {
-        float angle;  // degrees
+        float angle; // degrees
         float axis[3];
     } rotations[max_entries];
     float scale[3];
     float translation[3];
-    float matrices[max_entries][16];  // column-major
+    float matrices[max_entries][16]; // column-major
     // Column-major. While valid is 0 it holds the parent's composed matrix,
     // so composing applies each entry of the level exactly once.
     float matrix[16];
@@ -98,13 +98,15 @@ public:
     int32_t collide_box(int32_t n, int32_t f, X3dVec const& k, X3dVec const& ax, X3dVec const& ay, X3dVec const& az);
     int32_t collide_sphere(int32_t n, int32_t f, float r, float x, float y, float z);
     float collide_ray(int32_t n, int32_t f, float ox, float oy, float oz, float dx, float dy, float dz);
-    float collide_cone(int32_t n, int32_t f, float px, float py, float pz, float ax, float ay, float az, float half_angle);
+    float collide_cone(int32_t n, int32_t f, float px, float py, float pz, float ax, float ay, float az,
+                       float half_angle);
     // A sphere against the box of half sizes h around the current level's origin.
     int32_t collide_box_single(float x, float y, float z, float r, float hx, float hy, float hz);
     int32_t collide_box_mesh(MeshObjectX const& mesh, int32_t f, X3dVec const& k, X3dVec const& ax, X3dVec const& ay,
                              X3dVec const& az);
     int32_t collide_sphere_mesh(MeshObjectX const& mesh, int32_t f, float r, float x, float y, float z);
-    float collide_ray_mesh(MeshObjectX const& mesh, int32_t f, float ox, float oy, float oz, float dx, float dy, float dz);
+    float collide_ray_mesh(MeshObjectX const& mesh, int32_t f, float ox, float oy, float oz, float dx, float dy,
+                           float dz);
     int32_t collide_cone_mesh(MeshObjectX const& mesh, int32_t f, float px, float py, float pz, float ax, float ay,
                               float az, float half_angle);
 
@@ -137,7 +139,7 @@ public:
     void draw_object(int32_t n, int32_t frame);
 
     // Fields, in the record's order.
-    DynArray<Object3D> objects;  // 4096 slots from construction on
+    DynArray<Object3D> objects; // 4096 slots from construction on
     uint8_t frame_flag = 0;
     int8_t cull_mode = 0;
     TransformLevel levels[level_count] = {};
@@ -147,13 +149,13 @@ public:
     uint8_t setting_flag = 0;
     OpenGLHalcyon* gfx;
     uint8_t aux_flag_2 = 0;
-    float up[3] = {0.0f, 1.0f, 0.0f};
+    float up[3] = { 0.0f, 1.0f, 0.0f };
     float eye[3] = {};
-    float target[3] = {0.0f, 0.0f, -1.0f};
+    float target[3] = { 0.0f, 0.0f, -1.0f };
     float fov_tangent = 0.0f;
     float near_plane = 0.0f;
     float far_plane = 0.0f;
-    int32_t normal_mode = 2;  // 1 smooth, 2 smooth and welded, else none
+    int32_t normal_mode = 2; // 1 smooth, 2 smooth and welded, else none
     // The slot being built vertex by vertex, -1 for none.
     int32_t building_object = -1;
 

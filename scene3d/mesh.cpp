@@ -24,7 +24,7 @@ float channel(uint32_t colour, int shift)
     return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
 }
 
-}  // namespace
+} // namespace
 
 MeshVertex x3d_vertex_of_colour(uint32_t colour)
 {

@@ -21,9 +21,9 @@ struct MeshVertex {
     float x, y, z;
     float nx, ny, nz;
     float u, v;
-    uint32_t colour;       // 0x00BBGGRR, or white / a marker from 0xFFFFFFFC up
-    uint8_t colour_index;  // where `colour` stands in the mesh's colour list
-    float r, g, b;         // the colour's bytes / 255, 1.0 each for white
+    uint32_t colour;      // 0x00BBGGRR, or white / a marker from 0xFFFFFFFC up
+    uint8_t colour_index; // where `colour` stands in the mesh's colour list
+    float r, g, b;        // the colour's bytes / 255, 1.0 each for white
 };
 
 // The vertex as the builder and the readers make it: every field 0 but the
@@ -31,9 +31,9 @@ struct MeshVertex {
 MeshVertex x3d_vertex_of_colour(uint32_t colour);
 
 struct MeshFrame {
-    DynArray<MeshVertex> raw;        // as built or read, markers included
-    DynArray<MeshVertex> triangles;  // three whole vertices per triangle
-    float radius = 0.0f;             // bounding sphere over the triangle vertices
+    DynArray<MeshVertex> raw;       // as built or read, markers included
+    DynArray<MeshVertex> triangles; // three whole vertices per triangle
+    float radius = 0.0f;            // bounding sphere over the triangle vertices
     float centre[3] = {};
 
     MeshFrame() = default;
@@ -54,9 +54,9 @@ struct MeshFrame {
 
 class MeshObject {
 public:
-    DynArray<MeshFrame> frames;  // frame 0 is the base frame
-    DynArray<uint32_t> colours;  // every distinct raw colour, first appearance first
-    int32_t normals_done = 0;    // 1: the vertex normals are there, the normal pass leaves them
+    DynArray<MeshFrame> frames; // frame 0 is the base frame
+    DynArray<uint32_t> colours; // every distinct raw colour, first appearance first
+    int32_t normals_done = 0;   // 1: the vertex normals are there, the normal pass leaves them
     // One display-list name per frame. Emptying the mesh keeps them; the
     // next compile hands their content back to the pipeline.
     DynArray<int32_t> list_ids;
@@ -104,9 +104,19 @@ public:
     int32_t tb = 0;
 
     MeshObjectX() = default;
-    MeshObjectX(MeshObjectX const& source) : MeshObject(source), ta(source.ta), tb(source.tb) {}
+    MeshObjectX(MeshObjectX const& source)
+        : MeshObject(source)
+        , ta(source.ta)
+        , tb(source.tb)
+    {
+    }
     MeshObjectX& operator=(MeshObjectX const& source);
-    MeshObjectX(MeshObjectX&& source) noexcept : MeshObject(static_cast<MeshObject&&>(source)), ta(source.ta), tb(source.tb) {}
+    MeshObjectX(MeshObjectX&& source) noexcept
+        : MeshObject(static_cast<MeshObject&&>(source))
+        , ta(source.ta)
+        , tb(source.tb)
+    {
+    }
     MeshObjectX& operator=(MeshObjectX&& source) noexcept;
 
     // Rebuilds every frame's triangle list from its raw list and records one
@@ -138,7 +148,8 @@ void x3d_append_doubling(DynArray<T>& list, T const& x)
 {
     if (list.count + 1 >= list.capacity) {
         int64_t const doubled = 2 * static_cast<int64_t>(list.capacity);
-        list.resize(static_cast<int32_t>(doubled > list.count + 1 && doubled < INT32_MAX / 2 ? doubled : list.count + 1));
+        list.resize(
+            static_cast<int32_t>(doubled > list.count + 1 && doubled < INT32_MAX / 2 ? doubled : list.count + 1));
     }
     list.data[list.count++] = x;
 }

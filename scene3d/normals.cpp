@@ -15,7 +15,7 @@ namespace {
 struct UniqueVertex {
     uint32_t key;
     float position[3];
-    float sum[3];  // normal sum; normalised in place by the second pass
+    float sum[3]; // normal sum; normalised in place by the second pass
 };
 
 struct Corner {
@@ -67,7 +67,7 @@ void normalise(float* n)
     }
 }
 
-}  // namespace
+} // namespace
 
 void MeshObject::smooth_normals(bool normals, bool weld)
 {
@@ -116,7 +116,7 @@ void MeshObject::smooth_normals(bool normals, bool weld)
                 e = chains.next(e);
             if (e < 0) {
                 e = static_cast<int32_t>(unique.size());
-                unique.push_back({key, {c.p[0], c.p[1], c.p[2]}, {0.0f, 0.0f, 0.0f}});
+                unique.push_back({ key, { c.p[0], c.p[1], c.p[2] }, { 0.0f, 0.0f, 0.0f } });
                 chains.add(hash, e);
             }
             work[j] = e;
@@ -140,7 +140,7 @@ void MeshObject::smooth_normals(bool normals, bool weld)
             float const* R = corner[2].p;
             float const e0 = R[0] - Q[0], e1 = R[1] - Q[1], e2 = R[2] - Q[2];
             float const f0 = Q[0] - P[0], f1 = Q[1] - P[1], f2 = Q[2] - P[2];
-            float n[3] = {e1 * f2 - e2 * f1, e2 * f0 - e0 * f2, e0 * f1 - e1 * f0};
+            float n[3] = { e1 * f2 - e2 * f1, e2 * f0 - e0 * f2, e0 * f1 - e1 * f0 };
             if (flip)
                 n[0] = -n[0], n[1] = -n[1], n[2] = -n[2];
             for (int corner_index = 2; corner_index >= 0; --corner_index) {

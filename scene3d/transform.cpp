@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float identity_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float identity_matrix[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 // m := m x b, each element summed from the first product to the last.
 void multiply_in_place(float* m, float const* b)
@@ -20,7 +20,8 @@ void multiply_in_place(float* m, float const* b)
     float p[16];
     for (int c = 0; c < 4; ++c) {
         for (int r = 0; r < 4; ++r)
-            p[c * 4 + r] = ((m[r] * b[c * 4] + m[4 + r] * b[c * 4 + 1]) + m[8 + r] * b[c * 4 + 2]) + m[12 + r] * b[c * 4 + 3];
+            p[c * 4 + r]
+                = ((m[r] * b[c * 4] + m[4 + r] * b[c * 4 + 1]) + m[8 + r] * b[c * 4 + 2]) + m[12 + r] * b[c * 4 + 3];
     }
     std::memcpy(m, p, sizeof p);
 }
@@ -83,7 +84,7 @@ void start_level(TransformLevel& level, float const* matrix)
     level.valid = 1;
 }
 
-}  // namespace
+} // namespace
 
 void Halcyon3D::reset_level0()
 {
@@ -139,7 +140,7 @@ void Halcyon3D::add_rotation(float degrees, float x, float y, float z)
 {
     TransformLevel& L = change_level();
     if (L.rotation_count < TransformLevel::max_entries)
-        L.rotations[L.rotation_count++] = {degrees, {x, y, z}};
+        L.rotations[L.rotation_count++] = { degrees, { x, y, z } };
 }
 
 void Halcyon3D::add_matrix(float const* m)
@@ -199,7 +200,8 @@ void Halcyon3D::begin_scene(float near_distance, float far_distance, float fov_d
     up[0] = 0.0f, up[1] = 1.0f, up[2] = 0.0f;
     near_plane = near_distance;
     far_plane = far_distance;
-    float const aspect = static_cast<float>(gfx->screen.viewport_width) / static_cast<float>(gfx->screen.viewport_height);
+    float const aspect
+        = static_cast<float>(gfx->screen.viewport_width) / static_cast<float>(gfx->screen.viewport_height);
     swr_perspective(fov_degrees, aspect, near_distance, far_distance);
     swr_set_depth_test(1);
     aux_flag_2 = 0;

@@ -13,18 +13,18 @@ namespace x3d {
 
 inline X3dVec sub(X3dVec const& a, X3dVec const& b)
 {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+    return { a.x - b.x, a.y - b.y, a.z - b.z };
 }
 
 inline X3dVec add(X3dVec const& a, X3dVec const& b)
 {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
+    return { a.x + b.x, a.y + b.y, a.z + b.z };
 }
 
 // p + v t, per component.
 inline X3dVec along(X3dVec const& p, X3dVec const& v, float t)
 {
-    return {p.x + v.x * t, p.y + v.y * t, p.z + v.z * t};
+    return { p.x + v.x * t, p.y + v.y * t, p.z + v.z * t };
 }
 
 inline float dot(X3dVec const& a, X3dVec const& b)
@@ -34,7 +34,7 @@ inline float dot(X3dVec const& a, X3dVec const& b)
 
 inline X3dVec cross(X3dVec const& a, X3dVec const& b)
 {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
 }
 
 // 0 for a vector whose squared length is 1e-7 or less.
@@ -51,9 +51,9 @@ inline X3dVec guarded_normalised(X3dVec v)
     if (static_cast<double>(s) > 1e-7) {
         float const l = std::sqrt(s);
         if (l != 0.0f)
-            v = {v.x / l, v.y / l, v.z / l};
+            v = { v.x / l, v.y / l, v.z / l };
     }
     return v;
 }
 
-}  // namespace x3d
+} // namespace x3d

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "core/rt_string.h"
 #include "files/file_pack.h"
 #include "files/file_stream.h"
 #include "files/ini_file.h"
-#include "core/rt_string.h"
 #include "gfx2d/image.h"
 #include "scene3d/halcyon3d.h"
 #include "scene3d/zrx.h"
@@ -38,7 +38,8 @@ void resolve_listed(char const* world_path, char const* name, char* out)
     char joined[file_path_room];
     // Before start-up made the packs the disk alone answers.
     bool const found = x3d_world_join(world_path, name, joined)
-        && (file_general_pack ? file_general_pack->resolve(joined, out, true) != 0 : file_find_nocase(joined, out) != 0);
+        && (file_general_pack ? file_general_pack->resolve(joined, out, true) != 0
+                              : file_find_nocase(joined, out) != 0);
     if (!found)
         out[0] = '\0';
 }

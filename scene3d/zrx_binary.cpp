@@ -37,7 +37,8 @@ bool holds(ZrxWindow const& in, int32_t count, int64_t bytes)
 }
 
 // Reads `count` little-endian values of type T into out, a window at a time.
-template <typename T> bool take_all(ZrxWindow& in, T* out, int32_t count)
+template<typename T>
+bool take_all(ZrxWindow& in, T* out, int32_t count)
 {
     int32_t const per_window = static_cast<int32_t>(ZrxWindow::window_bytes / sizeof(T));
     for (int32_t done = 0; done < count;) {
@@ -57,7 +58,7 @@ Outcome read_binary(MeshObject& mesh, ZrxSource const& source)
     if (!in.take(&version, 8))
         return Outcome::read_error;
     // A count the data ends before is 0.
-    for (int32_t* count : {&frame_count, &colour_count, &texcoord_count}) {
+    for (int32_t* count : { &frame_count, &colour_count, &texcoord_count }) {
         if (!in.take(count, 4))
             break;
     }
@@ -81,7 +82,7 @@ Outcome read_binary(MeshObject& mesh, ZrxSource const& source)
     // Vertex i of every frame takes texture coordinate i: the table is read
     // again beside each frame instead of being copied.
     int64_t const texcoords = in.position();
-    in.skip(int64_t{texcoord_count} * 8);
+    in.skip(int64_t { texcoord_count } * 8);
 
     bool const quantised = version < 2.0;
     int64_t const entry_bytes = quantised ? 5 : 14;
@@ -141,7 +142,7 @@ void print_failure(char const* what, char const* path)
     std::printf("%s\n%s\n", what, path);
 }
 
-}  // namespace
+} // namespace
 
 ZrxLoad x3d_read_zrx(MeshObject& mesh, char const* path)
 {
@@ -220,7 +221,7 @@ struct Writer {
     void f32(float v) { bytes(&v, 4); }
 };
 
-}  // namespace
+} // namespace
 
 int32_t x3d_save_zrx(MeshObject* mesh, char const* path)
 {
@@ -239,7 +240,7 @@ int32_t x3d_save_zrx(MeshObject* mesh, char const* path)
     for (int32_t f = 0; f < mesh->frames.count; ++f)
         texcoord_count = std::max(texcoord_count, mesh->frames[f].raw.count);
 
-    Writer w {stream};
+    Writer w { stream };
     w.u32(x3d_zrx_magic);
     double const version = 2.0;
     w.bytes(&version, 8);
@@ -261,7 +262,7 @@ int32_t x3d_save_zrx(MeshObject* mesh, char const* path)
         w.i32(raw.count);
         for (int32_t i = 0; i < raw.count; ++i) {
             MeshVertex const& v = raw[i];
-            uint8_t const tail[2] = {x3d_zrx_normal_index(v.nx, v.ny, v.nz), v.colour_index};
+            uint8_t const tail[2] = { x3d_zrx_normal_index(v.nx, v.ny, v.nz), v.colour_index };
             w.f32(v.x);
             w.f32(v.y);
             w.f32(v.z);

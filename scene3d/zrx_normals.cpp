@@ -23,22 +23,24 @@ struct Point {
     double p[3];
 };
 
-constexpr double X = 0.525731112119133606;  // 1 / sqrt(1 + golden ratio^2)
-constexpr double Z = 0.850650808352039932;  // golden ratio * X
+constexpr double X = 0.525731112119133606; // 1 / sqrt(1 + golden ratio^2)
+constexpr double Z = 0.850650808352039932; // golden ratio * X
 
 constexpr Point icosahedron_vertices[12] = {
-    {{-X, 0.0, Z}}, {{X, 0.0, Z}},   {{-X, 0.0, -Z}}, {{X, 0.0, -Z}},   {{0.0, Z, X}},  {{0.0, Z, -X}},
-    {{0.0, -Z, X}}, {{0.0, -Z, -X}}, {{Z, X, 0.0}},   {{-Z, X, 0.0}},   {{Z, -X, 0.0}}, {{-Z, -X, 0.0}},
+    { { -X, 0.0, Z } }, { { X, 0.0, Z } },  { { -X, 0.0, -Z } }, { { X, 0.0, -Z } },
+    { { 0.0, Z, X } },  { { 0.0, Z, -X } }, { { 0.0, -Z, X } },  { { 0.0, -Z, -X } },
+    { { Z, X, 0.0 } },  { { -Z, X, 0.0 } }, { { Z, -X, 0.0 } },  { { -Z, -X, 0.0 } },
 };
 
 constexpr int icosahedron_faces[20][3] = {
-    {0, 4, 1},  {0, 9, 4},  {9, 5, 4},  {4, 5, 8},  {4, 8, 1},   {8, 10, 1}, {8, 3, 10}, {5, 3, 8}, {5, 2, 3},  {2, 7, 3},
-    {7, 10, 3}, {7, 6, 10}, {7, 11, 6}, {11, 0, 6}, {0, 1, 6},   {6, 1, 10}, {9, 0, 11}, {9, 11, 2}, {9, 2, 5}, {7, 2, 11},
+    { 0, 4, 1 }, { 0, 9, 4 },  { 9, 5, 4 },  { 4, 5, 8 },  { 4, 8, 1 },  { 8, 10, 1 }, { 8, 3, 10 },
+    { 5, 3, 8 }, { 5, 2, 3 },  { 2, 7, 3 },  { 7, 10, 3 }, { 7, 6, 10 }, { 7, 11, 6 }, { 11, 0, 6 },
+    { 0, 1, 6 }, { 6, 1, 10 }, { 9, 0, 11 }, { 9, 11, 2 }, { 9, 2, 5 },  { 7, 2, 11 },
 };
 
 Point midpoint(Point const& a, Point const& b)
 {
-    return {{(a.p[0] + b.p[0]) / 2, (a.p[1] + b.p[1]) / 2, (a.p[2] + b.p[2]) / 2}};
+    return { { (a.p[0] + b.p[0]) / 2, (a.p[1] + b.p[1]) / 2, (a.p[2] + b.p[2]) / 2 } };
 }
 
 struct Builder {
@@ -56,14 +58,14 @@ struct Builder {
             std::snprintf(text, sizeof text, "%.6f", q.p[i] / length);
             v[i] = std::strtof(text, nullptr);
             if (v[i] == 0.0f)
-                v[i] = 0.0f;  // no -0.0 in the table
+                v[i] = 0.0f; // no -0.0 in the table
         }
         for (int e = 0; e < count; ++e) {
             if (table[e][0] == v[0] && table[e][1] == v[1] && table[e][2] == v[2])
                 return;
         }
         if (count == x3d_zrx_normal_count)
-            std::abort();  // the rule gives exactly 162 points
+            std::abort(); // the rule gives exactly 162 points
         for (int i = 0; i < 3; ++i)
             table[count][i] = v[i];
         ++count;
@@ -99,7 +101,7 @@ Builder const& built()
     return builder;
 }
 
-}  // namespace
+} // namespace
 
 float const* x3d_zrx_normal(int32_t i)
 {

@@ -114,7 +114,7 @@ bool indices_in_range(ZrxTextModel const& m, int32_t size)
     return per_frame <= INT32_MAX && per_frame * m.frames.count <= vertices_per_byte * static_cast<int64_t>(size) + 64;
 }
 
-}  // namespace
+} // namespace
 
 void ZrxTextModel::clear()
 {
@@ -126,7 +126,7 @@ void ZrxTextModel::clear()
 int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t size)
 {
     model->clear();
-    Tokens in {*model, data, size};
+    Tokens in { *model, data, size };
     in.next();
     if (std::strcmp(model->token, "ZRXA") != 0)
         return 0;
@@ -144,7 +144,7 @@ int32_t x3d_parse_zrx_text(ZrxTextModel* model, uint8_t const* data, int32_t siz
     for (int32_t i = 0; i < n; ++i) {
         float const u = in.next();
         float const v = in.next();
-        model->texcoords.data[model->texcoords.count++] = {u, v};
+        model->texcoords.data[model->texcoords.count++] = { u, v };
     }
 
     if (!in.count(n))
@@ -228,7 +228,8 @@ void x3d_zrx_text_to_mesh(ZrxTextModel* model, MeshObject* mesh)
             // Each polygon is a fan from its first corner.
             raw.data[raw.count++] = x3d_vertex_of_colour(x3d_marker_fan);
             uint32_t const colour = (static_cast<uint32_t>(polygon.red) & 0xFF)
-                | (static_cast<uint32_t>(polygon.green) & 0xFF) << 8 | (static_cast<uint32_t>(polygon.blue) & 0xFF) << 16;
+                | (static_cast<uint32_t>(polygon.green) & 0xFF) << 8
+                | (static_cast<uint32_t>(polygon.blue) & 0xFF) << 16;
             for (int32_t k = 0; k < polygon.vertex_indices.count; ++k) {
                 ZrxTextVertex const& s = vertices[polygon.vertex_indices[k]];
                 MeshVertex v = x3d_vertex_of_colour(colour);

@@ -30,7 +30,7 @@ int sys_open_fixed_file(char const* path, FixedPathKind kind, int flags)
     int const fd = ::open(path, flags | O_NONBLOCK);
     if (fd < 0)
         return -1;
-    struct stat st { };
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !is_kind(st.st_mode, kind)) {
         ::close(fd);
         errno = ENODEV;

@@ -43,6 +43,8 @@ void sys_sleep_ms(uint32_t n)
 
 void sys_nanosleep_ms(uint32_t n)
 {
-    struct timespec t { static_cast<time_t>(n / 1000), static_cast<long>(n % 1000) * 1000000L };
+    struct timespec t {
+        static_cast<time_t>(n / 1000), static_cast<long>(n % 1000) * 1000000L
+    };
     nanosleep(&t, nullptr);
 }

@@ -104,7 +104,9 @@ int32_t thr_join(int32_t thread_id, void** result)
 void thr_sleep_ms(int32_t n)
 {
     // Signed division: a negative count gives a negative time and no sleep.
-    struct timespec t { n / 1000, static_cast<long>(n % 1000) * 1000000L };
+    struct timespec t {
+        n / 1000, static_cast<long>(n % 1000) * 1000000L
+    };
     if (t.tv_sec >= 0 && t.tv_nsec >= 0)
         nanosleep(&t, nullptr);
 }

@@ -24,7 +24,10 @@ inline int64_t checked_product(int64_t a, int64_t b)
     return product > INT32_MAX ? -1 : product;
 }
 
-inline int32_t at_least_one(int32_t d) { return d > 1 ? d : 1; }
+inline int32_t at_least_one(int32_t d)
+{
+    return d > 1 ? d : 1;
+}
 
 // The element count of a DIM with e = max(d1, 0): e times d2, d3 and d4,
 // each taken as at least 1; -1 when it leaves 0..INT32_MAX.

@@ -5,8 +5,8 @@
 #include "gfx2d/context/graphics_context.h"
 
 #include "gfx2d/context/draw_commands.h"
-#include "gfx2d/image.h"
 #include "gfx2d/context/polygon.h"
+#include "gfx2d/image.h"
 #include "gfx2d/render_target.h"
 #include "render/swr.h"
 
@@ -31,7 +31,7 @@ bool valid_offscreen_slot(int32_t n)
     return n >= 0 && n < OpenGLHalcyon::offscreen_slot_count;
 }
 
-}  // namespace
+} // namespace
 
 void OpenGLHalcyon::set_viewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {

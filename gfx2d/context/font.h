@@ -13,12 +13,12 @@ class RtString;
 struct BitmapFont {
     static constexpr int32_t max_glyphs = 256;
 
-    int16_t char_width = 0;   // advance and cell width; 0 when empty
+    int16_t char_width = 0; // advance and cell width; 0 when empty
     int16_t char_height = 0;
     // Character code c draws glyphs[c mod glyph_count]; the entries from
     // glyph_count up stay empty.
     Image glyphs[max_glyphs];
-    int32_t glyph_count = 128;  // 128 or 256
+    int32_t glyph_count = 128; // 128 or 256
 
     BitmapFont() = default;
     BitmapFont(BitmapFont const&) = delete;

@@ -2,10 +2,10 @@
 // destruction, plus the screen-size and full-screen settings.
 #include "gfx2d/context/graphics_context.h"
 
-#include "sys/frame.h"
-#include "sys/options.h"
 #include "core/num_text.h"
 #include "gfx2d/colour.h"
+#include "sys/frame.h"
+#include "sys/options.h"
 
 #include <cstring>
 

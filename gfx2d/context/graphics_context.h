@@ -67,8 +67,8 @@ public:
     // Opens the 320x240 16-bit video mode and gives the back buffer its
     // buffers. 1 on success; 0 when the video mode cannot be set. When SDL
     // itself cannot start, the process exits with status 1.
-    int32_t init_video(void* opaque, int32_t width, int32_t height, int32_t depth, int32_t fps,
-                       int32_t video_flag, int32_t fullscreen);
+    int32_t init_video(void* opaque, int32_t width, int32_t height, int32_t depth, int32_t fps, int32_t video_flag,
+                       int32_t fullscreen);
     // Presents, prepares the next frame and waits for the next frame time.
     // 0.0 when a quit was requested, else the milliseconds waited plus 1.0.
     double show_screen();
@@ -110,8 +110,8 @@ public:
     uint32_t quantised_transparent_colour() const;
     // PNG when the path ends ".png" in any case, else a 24-bit BMP; pixels are
     // B, G, R bytes, row_length pixels per row. 1 written, 0 not.
-    int32_t write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height,
-                             int32_t row_length, int32_t rows, uint8_t top_down);
+    int32_t write_image_file(char const* path, uint8_t const* pixels, int32_t width, int32_t height, int32_t row_length,
+                             int32_t rows, uint8_t top_down);
 
     // Sprite slots (gfx2d/sprite*.cpp). Slot numbers outside the table are
     // ignored: nothing is read or written for them.

@@ -3,9 +3,9 @@
 // its SpriteInfo inside the graphics context.
 #include "gfx2d/context/sprite.h"
 
-#include "files/file_pack.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
+#include "files/file_pack.h"
 #include "gfx2d/context/context_internal.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
@@ -147,8 +147,8 @@ void OpenGLHalcyon::draw_sprite_rotozoom(int32_t n, int32_t x, int32_t y, float 
     source.rotate_into(angle, turned);
     int64_t const side = turned.width;
     if (zoom == 1.0f) {
-        turned.blit(clamp32(x - (side - source.width) / 2), clamp32(y - (side - source.height) / 2), 0, 0,
-                    turned.width, turned.height);
+        turned.blit(clamp32(x - (side - source.width) / 2), clamp32(y - (side - source.height) / 2), 0, 0, turned.width,
+                    turned.height);
         return;
     }
     // The sign of the zoom is dropped: a negative zoom does not mirror.

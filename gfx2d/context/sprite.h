@@ -39,8 +39,8 @@ void spr_draw_anim(int32_t n, int32_t frame, int32_t x, int32_t y);
 void spr_draw_anim_rotozoom(int32_t n, int32_t frame, int32_t x, int32_t y, float angle, float zoom);
 void spr_draw_anim_stretched(int32_t n, int32_t frame, int32_t x, int32_t y, int32_t width, int32_t height);
 int32_t spr_collide(int32_t a, int32_t ax, int32_t ay, int32_t b, int32_t bx, int32_t by);
-int32_t spr_collide_anim(int32_t a, int32_t frame_a, int32_t ax, int32_t ay, int32_t b, int32_t frame_b,
-                         int32_t bx, int32_t by);
+int32_t spr_collide_anim(int32_t a, int32_t frame_a, int32_t ax, int32_t ay, int32_t b, int32_t frame_b, int32_t bx,
+                         int32_t by);
 int32_t spr_grab(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
 int32_t spr_save(RtString const& path, int32_t n);
 int32_t gfx_save_screen(RtString const& path);
@@ -70,12 +70,12 @@ FrameCell gfx_frame_cell(int32_t logical_width, int32_t frame_width, int32_t fra
 struct QuadVertices {
     float v[16];
 };
-bool gfx_anim_rotozoom_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width,
-                            int32_t logical_height, int32_t frame_width, int32_t frame_height, int32_t frame,
-                            int32_t x, int32_t y, float angle, float zoom, QuadVertices& out);
-bool gfx_anim_stretched_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width,
-                             int32_t logical_height, int32_t frame_width, int32_t frame_height, int32_t frame,
-                             int32_t x, int32_t y, int32_t width, int32_t height, QuadVertices& out);
+bool gfx_anim_rotozoom_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width, int32_t logical_height,
+                            int32_t frame_width, int32_t frame_height, int32_t frame, int32_t x, int32_t y, float angle,
+                            float zoom, QuadVertices& out);
+bool gfx_anim_stretched_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width, int32_t logical_height,
+                             int32_t frame_width, int32_t frame_height, int32_t frame, int32_t x, int32_t y,
+                             int32_t width, int32_t height, QuadVertices& out);
 
 // Exit handler that frees the rotation target of the rotated sprites.
 void gfx_free_rotation_scratch();

@@ -53,8 +53,7 @@ void draw_quad(OpenGLHalcyon& context, int32_t n, QuadVertices const& quad)
 // The rectangle a frame collision tests: the whole logical picture without a
 // frame size; else frame k's cell, a picture narrower than one frame giving
 // row k of column 0.
-void collision_rect(SpriteInfo const& info, int32_t frame, int32_t& left, int32_t& top, int32_t& width,
-                    int32_t& height)
+void collision_rect(SpriteInfo const& info, int32_t frame, int32_t& left, int32_t& top, int32_t& width, int32_t& height)
 {
     if (info.frame_width == 0) {
         left = top = 0;
@@ -94,9 +93,9 @@ FrameCell gfx_frame_cell(int32_t logical_width, int32_t frame_width, int32_t fra
     return cell;
 }
 
-bool gfx_anim_rotozoom_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width,
-                            int32_t logical_height, int32_t frame_width, int32_t frame_height, int32_t frame,
-                            int32_t x, int32_t y, float angle, float zoom, QuadVertices& out)
+bool gfx_anim_rotozoom_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width, int32_t logical_height,
+                            int32_t frame_width, int32_t frame_height, int32_t frame, int32_t x, int32_t y, float angle,
+                            float zoom, QuadVertices& out)
 {
     if (frame_width == 0 || frame_height == 0 || stored_width <= 0 || stored_height <= 0)
         return false;
@@ -125,9 +124,9 @@ bool gfx_anim_rotozoom_quad(int32_t stored_width, int32_t stored_height, int32_t
     return all_finite(out);
 }
 
-bool gfx_anim_stretched_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width,
-                             int32_t logical_height, int32_t frame_width, int32_t frame_height, int32_t frame,
-                             int32_t x, int32_t y, int32_t width, int32_t height, QuadVertices& out)
+bool gfx_anim_stretched_quad(int32_t stored_width, int32_t stored_height, int32_t logical_width, int32_t logical_height,
+                             int32_t frame_width, int32_t frame_height, int32_t frame, int32_t x, int32_t y,
+                             int32_t width, int32_t height, QuadVertices& out)
 {
     if (frame_width == 0 || frame_height == 0 || stored_width <= 0 || stored_height <= 0)
         return false;
@@ -178,8 +177,7 @@ void OpenGLHalcyon::draw_anim_rotozoom(int32_t n, int32_t frame, int32_t x, int3
         draw_quad(*this, n, quad);
 }
 
-void OpenGLHalcyon::draw_anim_stretched(int32_t n, int32_t frame, int32_t x, int32_t y, int32_t width,
-                                        int32_t height)
+void OpenGLHalcyon::draw_anim_stretched(int32_t n, int32_t frame, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (!valid_sprite(n) || !sprites[n].pixels)
         return;
@@ -219,8 +217,8 @@ void spr_draw_anim_stretched(int32_t n, int32_t frame, int32_t x, int32_t y, int
         gfx_context->draw_anim_stretched(n, frame, x, y, width, height);
 }
 
-int32_t spr_collide_anim(int32_t a, int32_t frame_a, int32_t ax, int32_t ay, int32_t b, int32_t frame_b,
-                         int32_t bx, int32_t by)
+int32_t spr_collide_anim(int32_t a, int32_t frame_a, int32_t ax, int32_t ay, int32_t b, int32_t frame_b, int32_t bx,
+                         int32_t by)
 {
     return gfx_context ? gfx_context->anim_frames_collide(a, frame_a, ax, ay, b, frame_b, bx, by) : 0;
 }

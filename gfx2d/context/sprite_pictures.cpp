@@ -2,12 +2,12 @@
 // picture and the cross-fade from the screen to a new picture.
 #include "gfx2d/context/sprite.h"
 
-#include "sys/clock.h"
-#include "sys/frame.h"
 #include "core/rt_string.h"
 #include "gfx2d/context/draw_commands.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
+#include "sys/clock.h"
+#include "sys/frame.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // a fixed grid of the frame period.
 #include "gfx2d/context/graphics_context.h"
 
-#include "sys/clock.h"
 #include "gfx2d/render_target.h"
 #include "platform/platform.h"
+#include "sys/clock.h"
 
 #include <cstdio>
 
@@ -57,8 +57,8 @@ bool gfx_wait_frame_time(double due, double& now)
     }
 }
 
-int32_t OpenGLHalcyon::init_video(void*, int32_t width, int32_t height, int32_t, int32_t fps,
-                                  int32_t video_flag, int32_t)
+int32_t OpenGLHalcyon::init_video(void*, int32_t width, int32_t height, int32_t, int32_t fps, int32_t video_flag,
+                                  int32_t)
 {
     set_frame_rate(fps);
     screen.video_option = video_flag;

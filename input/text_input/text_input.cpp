@@ -2,14 +2,14 @@
 // the pad's character emulation, which reports a held button once.
 #include "input/text_input/text_input.h"
 
-#include "sys/frame.h"
-#include "end/end.h"
 #include "core/num_text.h"
 #include "core/rt_string.h"
+#include "end/end.h"
 #include "gfx2d/context/font.h"
 #include "gfx2d/context/graphics_context.h"
 #include "input/gpio_pad.h"
 #include "input/key_emulation.h"
+#include "sys/frame.h"
 
 #include <ctime>
 
@@ -26,7 +26,6 @@ constexpr float axis_threshold = 0.1f;
 
 constexpr int32_t line_end = 10;
 constexpr int32_t backspace = 8;
-
 
 bool ready()
 {
@@ -161,14 +160,12 @@ void inp_wait_key()
         return;
     // A held button reports its character once, so these loops end at the
     // first ask that finds no new one.
-    while (inp_pad->any_key()) {
-    }
+    while (inp_pad->any_key()) {}
     while (!inp_pad->any_key()) {
         end_on_quit();
         inp_wait_input_change();
     }
-    while (inp_pad->any_key()) {
-    }
+    while (inp_pad->any_key()) {}
 }
 
 // FIXME: untested: the host's pointer sources change only between presented
@@ -177,12 +174,10 @@ void inp_wait_pointer()
 {
     if (!ready())
         return;
-    while (inp_pad->pointer_pressed()) {
-    }
+    while (inp_pad->pointer_pressed()) {}
     while (!inp_pad->pointer_pressed())
         inp_wait_input_change();
-    while (inp_pad->pointer_pressed()) {
-    }
+    while (inp_pad->pointer_pressed()) {}
 }
 
 void inp_wait_input_change()

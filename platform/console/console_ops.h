@@ -11,7 +11,8 @@
 #include "platform/platform.h"
 #include "sys/clock.h"
 
-template <PlatformOps const& device> constexpr PlatformOps console_ops()
+template<PlatformOps const& device>
+constexpr PlatformOps console_ops()
 {
     PlatformOps ops = device;
 

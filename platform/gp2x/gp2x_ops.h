@@ -31,7 +31,7 @@ double gp2x_time_of_day_ms();
 
 constexpr PlatformOps gp2x_ops()
 {
-    PlatformOps ops{};
+    PlatformOps ops {};
 
     // The display controller needs no set-up before the screen opens.
     ops.video_open = [](int32_t, int32_t) -> int32_t { return 1; };

@@ -31,7 +31,8 @@ void set(uint32_t offset, uint16_t value)
     reg_write(plat_display.regs, offset, value);
 }
 
-template <typename Block> Block* map_block(uint32_t phys, uint32_t bytes)
+template<typename Block>
+Block* map_block(uint32_t phys, uint32_t bytes)
 {
     void* p = map_physical(plat_upper_mem_fd(), phys, bytes);
     if (!p)
@@ -194,7 +195,7 @@ void plat_mmsp2_blit(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_str
 void plat_mmsp2_blit_keyed(uint32_t src_phys, int32_t sx, int32_t sy, uint32_t src_stride, int32_t dx, int32_t dy,
                            int32_t w, int32_t h, uint16_t key)
 {
-    plat_blitter_copy(src_phys, sx, sy, src_stride, dx, dy, w, h, blit_op_keyed_copy + (uint32_t{key} << 16));
+    plat_blitter_copy(src_phys, sx, sy, src_stride, dx, dy, w, h, blit_op_keyed_copy + (uint32_t { key } << 16));
 }
 
 void plat_mmsp2_image_blit(Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey)

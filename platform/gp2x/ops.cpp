@@ -18,7 +18,7 @@ bool gp2x_identity(char* out, size_t capacity)
 
 double gp2x_time_of_day_ms()
 {
-    timeval now{};
+    timeval now {};
     gettimeofday(&now, nullptr);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_usec) / 1000.0;
 }

@@ -1,10 +1,10 @@
 // Touchscreen samples and their calibration.
 #include "platform/gp2x/touchscreen.h"
 
-#include "sys/fixed_path.h"
 #include "input/gpio_pad.h"
 #include "platform/gp2x/hw.h"
 #include "platform/platform.h"
+#include "sys/fixed_path.h"
 
 #include <climits>
 #include <cstdio>
@@ -76,7 +76,7 @@ void plat_touch_position(PointerCal const& cal, TouchSample const& sample, int32
 
 TouchRead plat_touch_read(int fd, int32_t& x, int32_t& y)
 {
-    TouchSample sample{};
+    TouchSample sample {};
     ssize_t n = ::read(fd, &sample, sizeof sample);
     if (n < static_cast<ssize_t>(sample_min_bytes))
         return TouchRead::failed;

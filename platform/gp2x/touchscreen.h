@@ -22,7 +22,7 @@ struct PointerCal {
     int32_t a[7];
 };
 
-inline constexpr PointerCal plat_builtin_pointer_cal = {{6203, 0, -1501397, 0, -4200, 16132680, 65536}};
+inline constexpr PointerCal plat_builtin_pointer_cal = { { 6203, 0, -1501397, 0, -4200, 16132680, 65536 } };
 
 // Above this pressure the screen is touched.
 inline constexpr uint16_t plat_touch_pressure_threshold = 35000;

@@ -41,10 +41,10 @@ constexpr int32_t blocks_of(uint32_t bytes)
 
 // Memory the system and the display use inside the 32 MB.
 constexpr ReservedArea reserved_areas[] = {
-    {block_of(0x03000000), 512},
-    {block_of(gp2x::frame_a_phys), blocks_of(gp2x::frame_bytes)},
-    {block_of(gp2x::frame_b_phys), blocks_of(gp2x::frame_bytes)},
-    {block_of(0x03600000), 32},
+    { block_of(0x03000000), 512 },
+    { block_of(gp2x::frame_a_phys), blocks_of(gp2x::frame_bytes) },
+    { block_of(gp2x::frame_b_phys), blocks_of(gp2x::frame_bytes) },
+    { block_of(0x03600000), 32 },
 };
 static_assert(reserved_areas[0].first == 16384 && reserved_areas[1].first == 17412);
 static_assert(reserved_areas[2].first == 19972 && reserved_areas[3].first == 22528);

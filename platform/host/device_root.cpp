@@ -1,10 +1,10 @@
 // Host side of the console's files: devices under a root tests can set, the
 // SD card in a temporary directory, and the program path override.
-#include "sys/fixed_path.h"
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"
 #include "platform/platform.h"
+#include "sys/fixed_path.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,8 +42,9 @@ struct SdDir {
         if (!is_private)
             return;
         // The private directory holds only our extracts: remove it whole.
-        nftw(path, [](char const* p, struct stat const*, int, struct FTW*) { return ::remove(p); },
-             16, FTW_DEPTH | FTW_PHYS);
+        nftw(
+            path, [](char const* p, struct stat const*, int, struct FTW*) { return ::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
 };
 

@@ -84,8 +84,8 @@ bool host_write_frame_png(char const* path, uint16_t const* pixels, int width, i
         return false;
     }
     png_init_io(png, out.f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         uint16_t const* src = pixels + static_cast<size_t>(y) * pitch;
@@ -147,8 +147,7 @@ bool host_frame_presented(uint16_t const* pixels, int width, int height, int pit
         char const* format = host::env_text("SORVEL_FRAME_DUMP_FORMAT");
         bool raw = format && std::strcmp(format, "rgb565") == 0;
         char path[1024];
-        std::snprintf(path, sizeof path, "%s/frame-%05u.%s", dir ? dir : ".", frames_presented,
-                      raw ? "rgb565" : "png");
+        std::snprintf(path, sizeof path, "%s/frame-%05u.%s", dir ? dir : ".", frames_presented, raw ? "rgb565" : "png");
         bool ok = raw ? host_write_frame_raw(path, pixels, width, height, pitch)
                       : host_write_frame_png(path, pixels, width, height, pitch);
         if (!ok)

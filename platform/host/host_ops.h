@@ -16,7 +16,8 @@
 #include "platform/host/pointer_device.h"
 #include "platform/platform.h"
 
-template <PlatformOps const& device> constexpr PlatformOps host_ops()
+template<PlatformOps const& device>
+constexpr PlatformOps host_ops()
 {
     PlatformOps ops = device;
 

@@ -8,11 +8,11 @@
 // read it to see what the pad saw.
 #include "platform/host/pad_device.h"
 
-#include "sys/fixed_path.h"
 #include "platform/host/console.h"
 #include "platform/host/host_env.h"
 #include "platform/host/instruments.h"
 #include "platform/host/pad_script.h"
+#include "sys/fixed_path.h"
 
 #include <SDL.h>
 

@@ -57,8 +57,7 @@ void FrameScript::parse(char const* text, int columns)
         m_lines.push_back(parsed);
     }
     // Stable, so of two lines for one frame the later one ends up last and wins.
-    std::stable_sort(m_lines.begin(), m_lines.end(),
-                     [](Line const& a, Line const& b) { return a.frame < b.frame; });
+    std::stable_sort(m_lines.begin(), m_lines.end(), [](Line const& a, Line const& b) { return a.frame < b.frame; });
 }
 
 bool FrameScript::load(char const* path, int columns)

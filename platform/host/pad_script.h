@@ -28,6 +28,6 @@ private:
         uint32_t frame;
         int64_t values[max_columns];
     };
-    std::vector<Line> m_lines;  // sorted by frame
+    std::vector<Line> m_lines; // sorted by frame
     int m_columns = 0;
 };

@@ -58,7 +58,7 @@ uint8_t pointer_script_read(int32_t& x, int32_t& y)
 
 uint32_t pointer_clock_ms(uint32_t (*device_clock)())
 {
-    if (uint32_t (*clock)() = device().clock)
+    if (uint32_t(*clock)() = device().clock)
         return clock();
     if (host_clock_is_virtual())
         return static_cast<uint32_t>(static_cast<uint64_t>(host_virtual_ticks()));

@@ -2,8 +2,8 @@
 // buffer to the SDL screen surface.
 #include "platform/wiz/wiz.h"
 
-#include "platform/wiz/quit_event.h"
 #include "gfx2d/render_target.h"
+#include "platform/wiz/quit_event.h"
 
 #include <SDL.h>
 
@@ -59,8 +59,7 @@ void wiz_present(RenderTarget& target)
     if (columns > 0 && out) {
         for (int32_t r = 0; r < rows; ++r)
             std::memcpy(out + static_cast<size_t>(r) * surface->pitch,
-                        target.colour_buffer + static_cast<size_t>(r) * target.width,
-                        static_cast<size_t>(columns) * 2);
+                        target.colour_buffer + static_cast<size_t>(r) * target.width, static_cast<size_t>(columns) * 2);
     }
     SDL_UnlockSurface(surface);
     SDL_UpdateRect(surface, 0, 0, 0, 0);

@@ -30,8 +30,9 @@ constexpr PlatformOps wiz_ops()
     ops.fill_rect = [](RenderTarget& t, int32_t x, int32_t y, int32_t w, int32_t h, uint16_t colour) {
         t.fill_rect_software(x, y, w, h, colour);
     };
-    ops.image_blit = [](Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex,
-                        int32_t ey) { image.blit_software(dx, dy, sx, sy, ex, ey); };
+    ops.image_blit = [](Image const& image, int32_t dx, int32_t dy, int32_t sx, int32_t sy, int32_t ex, int32_t ey) {
+        image.blit_software(dx, dy, sx, sy, ex, ey);
+    };
     ops.image_blit_full = [](Image const& image) { image.blit_full_software(); };
     ops.display_cleanup = [] { gfx_render_target.destroy_software(); };
     ops.display_destroy = [](RenderTarget& t) { t.destroy_software(); };

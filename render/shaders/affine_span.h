@@ -35,7 +35,7 @@ struct SpanPixels {
     std::ptrdiff_t texture_width;
     uint64_t width_less_one;
     uint64_t height_less_one;
-    uint32_t key;  // the key colour, or 0x10000 (no texel) when the key is off
+    uint32_t key; // the key colour, or 0x10000 (no texel) when the key is off
     uint16_t flat_colour;
     int32_t pitch;
     uint32_t d_dx[size];
@@ -153,7 +153,7 @@ struct SpanSetup : SpanPixels<V, Flat> {
 // Fills columns x_start to x_end - 1 of row y.
 template<typename V, bool Flat>
 [[gnu::noinline]] SWR_ONE_PIXEL_LOOP void fill_affine_span(SpanSetup<V, Flat> const& s, int32_t y, int32_t x_start,
-                                                          int32_t x_end)
+                                                           int32_t x_end)
 {
     uint32_t const x = static_cast<uint32_t>(x_start);
     uint32_t const row = static_cast<uint32_t>(y);
@@ -162,4 +162,4 @@ template<typename V, bool Flat>
     s.fill(static_cast<std::ptrdiff_t>(y) * s.pitch, x_start, x_end, start);
 }
 
-}  // namespace swr
+} // namespace swr

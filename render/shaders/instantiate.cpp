@@ -33,17 +33,17 @@ template<int... K>
 constexpr auto make_shader_setters(std::integer_sequence<int, K...>)
 {
     using Setter = void (RasterizerSubdivAffine::*)();
-    return std::array<Setter, sizeof...(K)> {&RasterizerSubdivAffine::set_shader_template<VariantOf<K>>...};
+    return std::array<Setter, sizeof...(K)> { &RasterizerSubdivAffine::set_shader_template<VariantOf<K>>... };
 }
 
 // Indexed by the variant k = 8T + 4C + 2L + Z.
 constexpr auto set_shader_for_variant = make_shader_setters(std::make_integer_sequence<int, 16> {});
 
-}  // namespace
+} // namespace
 
 void select_shader_variant(RasterizerSubdivAffine& rasterizer, int k)
 {
     (rasterizer.*set_shader_for_variant[k & 15])();
 }
 
-}  // namespace swr
+} // namespace swr

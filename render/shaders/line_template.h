@@ -21,17 +21,17 @@ namespace line_detail {
 
 // One quantity of the walk, exact to the last step.
 struct ExactStep {
-    uint32_t value;      // wraps like the two's-complement sums it stands for
-    uint32_t whole;      // floor(delta / n)
-    int32_t remainder;   // delta - whole * n, in [0, n)
-    int32_t error;       // in [0, n)
+    uint32_t value;    // wraps like the two's-complement sums it stands for
+    uint32_t whole;    // floor(delta / n)
+    int32_t remainder; // delta - whole * n, in [0, n)
+    int32_t error;     // in [0, n)
 
     // The state after `done` of the n steps from `start` towards start + delta.
     void set_up(int32_t start, int32_t delta, int32_t n, int64_t done)
     {
         int32_t q = delta / n;
         int32_t r = delta - q * n;
-        if (r < 0) {  // floor, not truncation, for negative deltas
+        if (r < 0) { // floor, not truncation, for negative deltas
             q -= 1;
             r += n;
         }
@@ -40,8 +40,7 @@ struct ExactStep {
         // done and the remainder are below 2^29, so their product fits.
         int64_t const spread = done * r;
         error = static_cast<int32_t>(spread % n);
-        value = static_cast<uint32_t>(start) + static_cast<uint32_t>(done) * whole +
-                static_cast<uint32_t>(spread / n);
+        value = static_cast<uint32_t>(start) + static_cast<uint32_t>(done) * whole + static_cast<uint32_t>(spread / n);
     }
 
     void step(int32_t n)
@@ -55,7 +54,7 @@ struct ExactStep {
     }
 };
 
-}  // namespace line_detail
+} // namespace line_detail
 
 template<typename V>
 void RasterizerTemplateShaderBase::line_template(ClipVertex const* p0, ClipVertex const* p1)
@@ -83,7 +82,7 @@ void RasterizerTemplateShaderBase::line_template(ClipVertex const* p0, ClipVerte
     // have reached, so a line far longer than the screen costs no more than
     // its visible part.
     int64_t const lo = x_major ? clip_x0 : clip_y0;
-    int64_t const hi = x_major ? clip_x1 : clip_y1;  // exclusive
+    int64_t const hi = x_major ? clip_x1 : clip_y1; // exclusive
     int64_t first, last;
     if (direction > 0) {
         first = lo - major_start;
@@ -129,4 +128,4 @@ void RasterizerTemplateShaderBase::line_template(ClipVertex const* p0, ClipVerte
     }
 }
 
-}  // namespace swr
+} // namespace swr

@@ -24,8 +24,8 @@ struct PixelTarget {
 
 inline PixelTarget pixel_target()
 {
-    return {g_swr.colour_buffer, g_swr.depth_buffer,  g_swr.texture,        g_swr.texture_width,
-            g_swr.texture_height, g_swr.texture_key, g_swr.key_enabled != 0};
+    return { g_swr.colour_buffer,  g_swr.depth_buffer, g_swr.texture,         g_swr.texture_width,
+             g_swr.texture_height, g_swr.texture_key,  g_swr.key_enabled != 0 };
 }
 
 // Smaller depth is nearer and equal depth passes. The depth is written
@@ -112,4 +112,4 @@ inline void shade_pixel(PixelTarget const& target, int32_t offset, uint32_t z, u
     target.colour[offset] = colour_of<V>(texel, v);
 }
 
-}  // namespace swr
+} // namespace swr

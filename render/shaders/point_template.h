@@ -10,7 +10,7 @@ namespace swr {
 template<typename V>
 void RasterizerTemplateShaderBase::point_template(ClipVertex const* p)
 {
-    int32_t const px = p->x >> 4;  // the pixel that contains the point
+    int32_t const px = p->x >> 4; // the pixel that contains the point
     int32_t const py = p->y >> 4;
     if (px < clip_x0 || px >= clip_x1 || py < clip_y0 || py >= clip_y1)
         return;
@@ -22,4 +22,4 @@ void RasterizerTemplateShaderBase::point_template(ClipVertex const* p)
     shade_pixel<V>(pixel_target(), py * g_swr.pitch + px, static_cast<uint32_t>(p->z), v);
 }
 
-}  // namespace swr
+} // namespace swr

@@ -13,8 +13,8 @@ struct ShaderVariant {
     static constexpr int index = 8 * T + 4 * C + 2 * L + Z;
     // Varyings a vertex carries: s, t; r, g, b; I.
     static constexpr int num_varyings = 2 * T + 3 * C + L;
-    static constexpr int colour_varying = 2 * T;       // r when coloured
-    static constexpr int light_varying = 2 * T + 3 * C;  // I when lit
+    static constexpr int colour_varying = 2 * T;        // r when coloured
+    static constexpr int light_varying = 2 * T + 3 * C; // I when lit
 };
 
 template<int K>
@@ -25,4 +25,4 @@ static_assert(VariantOf<14>::num_varyings == 6, "T, C, L: s, t, r, g, b, I");
 static_assert(VariantOf<10>::num_varyings == 3, "T, L: s, t, I (I is walked, never read)");
 static_assert(VariantOf<13>::index == 13, "");
 
-}  // namespace swr
+} // namespace swr

@@ -22,8 +22,8 @@ inline int32_t div16(int32_t d)
 }
 
 template<typename V>
-inline void fill_piece(PixelTarget const& target, int32_t offset, int32_t count, uint32_t z, uint32_t dz,
-                       uint32_t* v, uint32_t const* dv)
+inline void fill_piece(PixelTarget const& target, int32_t offset, int32_t count, uint32_t z, uint32_t dz, uint32_t* v,
+                       uint32_t const* dv)
 {
     constexpr int n = V::num_varyings;
     for (int32_t j = 0; j < count; ++j, ++offset) {
@@ -33,7 +33,7 @@ inline void fill_piece(PixelTarget const& target, int32_t offset, int32_t count,
     }
 }
 
-}  // namespace span_detail
+} // namespace span_detail
 
 template<typename V>
 void RasterizerSubdivAffine::span_template(TriangleEdge const* left, TriangleEdge const* right, int32_t clip_x0,
@@ -69,7 +69,7 @@ void RasterizerSubdivAffine::span_template(TriangleEdge const* left, TriangleEdg
     int32_t const row_base = left->row * g_swr.pitch;
     uint32_t v[n > 0 ? n : 1] = {}, dv[n > 0 ? n : 1] = {};
     int32_t x = start;
-    while (int64_t {end} - x >= 16) {
+    while (int64_t { end } - x >= 16) {
         if constexpr (n > 0) {
             int32_t const near_w = swr_recip(q);
             int32_t const far_w = swr_recip(wrap_add(q, wrap_mul(16, dq)));
@@ -89,9 +89,9 @@ void RasterizerSubdivAffine::span_template(TriangleEdge const* left, TriangleEdg
         x += 16;
     }
 
-    if (int64_t {end} - x <= 0)
+    if (int64_t { end } - x <= 0)
         return;
-    int32_t const rest = end - x;  // below 16
+    int32_t const rest = end - x; // below 16
     // 1/rest in 16.16; the plain white variant steps nothing and needs none.
     int32_t inv_rest = 0;
     if constexpr (n > 0 || V::depth_tested)
@@ -110,4 +110,4 @@ void RasterizerSubdivAffine::span_template(TriangleEdge const* left, TriangleEdg
     span_detail::fill_piece<V>(target, row_base + x, rest, static_cast<uint32_t>(z), rest_dz, v, dv);
 }
 
-}  // namespace swr
+} // namespace swr

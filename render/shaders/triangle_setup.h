@@ -14,23 +14,23 @@ constexpr int max_slots = 10;
 
 // The exact walk of one edge down the pixel rows.
 struct EdgeStep {
-    int32_t x;            // first column on or right of the edge on `row`
-    int32_t x_step;       // floor of the slope, whole pixels per row
-    int32_t error_step;   // the remainder that goes with x_step
-    int32_t denominator;  // 16 * dy, dy the edge's height in 28.4
-    int32_t error;        // running remainder, in [0, denominator)
+    int32_t x;           // first column on or right of the edge on `row`
+    int32_t x_step;      // floor of the slope, whole pixels per row
+    int32_t error_step;  // the remainder that goes with x_step
+    int32_t denominator; // 16 * dy, dy the edge's height in 28.4
+    int32_t error;       // running remainder, in [0, denominator)
     int32_t row;
     int32_t rows_left;
 };
 
 struct PlaneGradients {
-    int32_t d_dx[max_slots];  // per pixel to the right
-    int32_t d_dy[max_slots];  // per pixel down
+    int32_t d_dx[max_slots]; // per pixel to the right
+    int32_t d_dy[max_slots]; // per pixel down
 };
 
 struct TriangleEdge : EdgeStep {
-    int32_t value[max_slots];       // the interpolants at pixel (x, row)
-    int32_t value_step[max_slots];  // added per row, plus d_dx on a carry
+    int32_t value[max_slots];      // the interpolants at pixel (x, row)
+    int32_t value_step[max_slots]; // added per row, plus d_dx on a carry
     PlaneGradients const* gradients;
 };
 
@@ -43,8 +43,8 @@ struct SlotLayout {
     static constexpr int first_varying = Perspective ? 2 : 1;
     static constexpr bool uses(int s)
     {
-        return (s == 0 && has_inverse_w) || (s == z_slot && V::depth_tested) ||
-               (s >= first_varying && s < first_varying + varyings);
+        return (s == 0 && has_inverse_w) || (s == z_slot && V::depth_tested)
+            || (s >= first_varying && s < first_varying + varyings);
     }
     static constexpr bool any = has_inverse_w || V::depth_tested || varyings > 0;
 };
@@ -76,4 +76,4 @@ inline void unrolled(F&& f)
     unrolled(f, std::make_integer_sequence<int, N> {});
 }
 
-}  // namespace swr
+} // namespace swr

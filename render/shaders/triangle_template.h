@@ -25,7 +25,7 @@ namespace triangle_detail {
 // to 59 of the product taken modulo 2^64.
 inline int32_t gradient(int64_t cross, int32_t inv_area)
 {
-    uint64_t const product = static_cast<uint64_t>(cross) * static_cast<uint64_t>(int64_t {inv_area});
+    uint64_t const product = static_cast<uint64_t>(cross) * static_cast<uint64_t>(int64_t { inv_area });
     return low32(static_cast<int64_t>(product) >> 28);
 }
 
@@ -123,7 +123,7 @@ inline void step_edge(TriangleEdge& e)
 // Returns the carries.
 inline uint32_t skip_edge_rows(EdgeStep& e, int32_t k)
 {
-    int64_t const total = int64_t {e.error} + int64_t {k} * e.error_step;
+    int64_t const total = int64_t { e.error } + int64_t { k } * e.error_step;
     uint32_t const carries = static_cast<uint32_t>(total / e.denominator);
     e.error = static_cast<int32_t>(total % e.denominator);
     e.x = static_cast<int32_t>(static_cast<uint32_t>(e.x) + static_cast<uint32_t>(k) * static_cast<uint32_t>(e.x_step)
@@ -142,9 +142,9 @@ inline void skip_rows(TriangleEdge& e, int32_t k)
     e.rows_left -= k;
     if constexpr (WithValues) {
         for_each_slot<Layout>([&](int s) {
-            e.value[s] = static_cast<int32_t>(static_cast<uint32_t>(e.value[s]) +
-                                              uk * static_cast<uint32_t>(e.value_step[s]) +
-                                              uc * static_cast<uint32_t>(e.gradients->d_dx[s]));
+            e.value[s]
+                = static_cast<int32_t>(static_cast<uint32_t>(e.value[s]) + uk * static_cast<uint32_t>(e.value_step[s])
+                                       + uc * static_cast<uint32_t>(e.gradients->d_dx[s]));
         });
     }
 }
@@ -163,14 +163,14 @@ struct SortedByY {
     // looked up from the three comparisons at once: which order a triangle
     // takes is as good as random, so branches on it would mostly miss.
     static constexpr SortedByY orders[8] = {
-        {2, 1, 0, false},  // y0 >= y1, y0 >= y2, y1 >= y2
-        {1, 2, 0, true},   // y0 >= y1, y0 >= y2, y1 < y2
-        {2, 1, 0, false},  // y0 >= y1, y0 < y2, y1 >= y2 (cannot be)
-        {1, 0, 2, false},  // y0 >= y1, y0 < y2, y1 < y2
-        {2, 0, 1, true},   // y0 < y1, y0 >= y2, y1 >= y2
-        {2, 0, 1, true},   // y0 < y1, y0 >= y2, y1 < y2 (cannot be)
-        {0, 2, 1, false},  // y0 < y1, y0 < y2, y1 >= y2
-        {0, 1, 2, true},   // y0 < y1, y0 < y2, y1 < y2
+        { 2, 1, 0, false }, // y0 >= y1, y0 >= y2, y1 >= y2
+        { 1, 2, 0, true },  // y0 >= y1, y0 >= y2, y1 < y2
+        { 2, 1, 0, false }, // y0 >= y1, y0 < y2, y1 >= y2 (cannot be)
+        { 1, 0, 2, false }, // y0 >= y1, y0 < y2, y1 < y2
+        { 2, 0, 1, true },  // y0 < y1, y0 >= y2, y1 >= y2
+        { 2, 0, 1, true },  // y0 < y1, y0 >= y2, y1 < y2 (cannot be)
+        { 0, 2, 1, false }, // y0 < y1, y0 < y2, y1 >= y2
+        { 0, 1, 2, true },  // y0 < y1, y0 < y2, y1 < y2
     };
     int32_t const y0 = p[0]->y, y1 = p[1]->y, y2 = p[2]->y;
     return orders[4 * (y0 < y1) + 2 * (y0 < y2) + (y1 < y2)];
@@ -203,7 +203,7 @@ inline void plane_gradients(ClipVertex const* const p[3], Quantity const& q, int
 // such triangle fits any target, so it is dropped.
 inline bool too_tall(ClipVertex const& top, ClipVertex const& bottom)
 {
-    return int64_t {bottom.y} - top.y >= (int64_t {1} << 27);
+    return int64_t { bottom.y } - top.y >= (int64_t { 1 } << 27);
 }
 
 // The perspective path: every drawn row goes to the variant's span member
@@ -221,7 +221,8 @@ void walk_triangle_perspective(RasterizerSubdivAffine const& r, ClipVertex const
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
-        plane_gradients<Layout>(p, [&](int i, int s) { return q[i][s]; }, area, g);
+        plane_gradients<Layout>(
+            p, [&](int i, int s) { return q[i][s]; }, area, g);
     }
 
     TriangleEdge upper, lower, long_edge;
@@ -254,7 +255,7 @@ void walk_triangle_perspective(RasterizerSubdivAffine const& r, ClipVertex const
         TriangleEdge& right = middle_left ? long_edge : short_edge;
         int32_t rows = short_edge.rows_left;
         if (left.row < clip_y0) {
-            int32_t const k = static_cast<int32_t>(std::min<int64_t>(rows, int64_t {clip_y0} - left.row));
+            int32_t const k = static_cast<int32_t>(std::min<int64_t>(rows, int64_t { clip_y0 } - left.row));
             skip_rows<Layout, true>(left, k);
             skip_rows<Layout, false>(right, k);
             rows -= k;
@@ -350,7 +351,7 @@ struct AffineValues {
 {
     uint32_t const denominator = static_cast<uint32_t>(e.denominator);
     uint32_t const over = error + static_cast<uint32_t>(e.error_step) - denominator;
-    uint32_t const below = static_cast<uint32_t>(static_cast<int32_t>(over) >> 31);  // all ones: no carry
+    uint32_t const below = static_cast<uint32_t>(static_cast<int32_t>(over) >> 31); // all ones: no carry
     error = over + (denominator & below);
     x += static_cast<uint32_t>(e.x_step) + 1 + below;
     return ~below;
@@ -371,13 +372,13 @@ template<typename V, bool Flat>
                                                     EdgeStep& left, EdgeStep& right)
 {
     if (row < t.clip_y0) {
-        int32_t const k = static_cast<int32_t>(std::min<int64_t>(rows, int64_t {t.clip_y0} - row));
+        int32_t const k = static_cast<int32_t>(std::min<int64_t>(rows, int64_t { t.clip_y0 } - row));
         skip_edge_rows(left, k);
         skip_edge_rows(right, k);
         rows -= k;
         row += k;
     }
-    bool const beyond = int64_t {row} + rows > t.clip_y1;
+    bool const beyond = int64_t { row } + rows > t.clip_y1;
     if (beyond)
         rows = std::max(0, t.clip_y1 - row);
     uint32_t left_x = static_cast<uint32_t>(left.x), left_error = static_cast<uint32_t>(left.error);
@@ -410,7 +411,7 @@ void walk_triangle_affine(RasterizerSubdivAffine const& r, ClipVertex const* con
         return;
 
     ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
-    EdgeStep upper {}, lower {}, long_edge;  // zeroed: a missing half is never walked, but the compiler cannot see that
+    EdgeStep upper {}, lower {}, long_edge; // zeroed: a missing half is never walked, but the compiler cannot see that
     if (!set_up_edge(long_edge, pt, pb))
         return;
     bool const has_upper = set_up_edge(upper, pt, pm);
@@ -455,7 +456,7 @@ constexpr int32_t small_corner_limit = 1 << 14;
 constexpr int32_t short_edge_limit = 256;
 
 struct ShortEdgeReciprocals {
-    uint32_t of[short_edge_limit];  // floor((2^32 - 1) / d), that is ceil(2^32 / d) - 1
+    uint32_t of[short_edge_limit]; // floor((2^32 - 1) / d), that is ceil(2^32 / d) - 1
 };
 
 constexpr ShortEdgeReciprocals make_short_edge_reciprocals()
@@ -476,14 +477,14 @@ inline constexpr ShortEdgeReciprocals short_edge_reciprocals = make_short_edge_r
 // is put back.
 [[gnu::always_inline]] inline FloorQuotient divide_by_short_edge(int32_t n, int32_t d)
 {
-    int64_t const reciprocal = int64_t {short_edge_reciprocals.of[d]} + 1;
-    int32_t q = static_cast<int32_t>((int64_t {n} * reciprocal) >> 32);
+    int64_t const reciprocal = int64_t { short_edge_reciprocals.of[d] } + 1;
+    int32_t q = static_cast<int32_t>((int64_t { n } * reciprocal) >> 32);
     int32_t r = n - q * d;
     if (r >= d) {
         r -= d;
         q += 1;
     }
-    return {q, r};
+    return { q, r };
 }
 
 // set_up_edge for an edge between small corners, with one division instead
@@ -555,12 +556,12 @@ void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
     using Values = AffineValues<V, Flat>;
     constexpr int count = Values::count;
     SortedByY const order = sort_by_y(p);
-    int const corner[3] = {order.top, order.mid, order.bottom};
+    int const corner[3] = { order.top, order.mid, order.bottom };
     EdgeStep long_edge, short_edge[2];
     if (!set_up_small_edge(long_edge, *p[corner[0]], *p[corner[2]]))
         return;
-    bool const has_short[2] = {set_up_small_edge(short_edge[0], *p[corner[0]], *p[corner[1]]),
-                               set_up_small_edge(short_edge[1], *p[corner[1]], *p[corner[2]])};
+    bool const has_short[2] = { set_up_small_edge(short_edge[0], *p[corner[0]], *p[corner[1]]),
+                                set_up_small_edge(short_edge[1], *p[corner[1]], *p[corner[2]]) };
 
     SpanPixels<V, Flat> pixels;
     uint32_t d_dy[Values::size];
@@ -648,17 +649,17 @@ inline void with_flatness(ClipVertex const* const p[3], F&& f)
     }
 }
 
-}  // namespace triangle_detail
+} // namespace triangle_detail
 
 template<typename V>
 void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex const* p1, ClipVertex const* p2)
 {
     using namespace triangle_detail;
     // Rejection by bounding box, in whole pixels, before any arithmetic.
-    int32_t const left = std::min({p0->x, p1->x, p2->x});
-    int32_t const top = std::min({p0->y, p1->y, p2->y});
-    int32_t const right = std::max({p0->x, p1->x, p2->x});
-    int32_t const bottom = std::max({p0->y, p1->y, p2->y});
+    int32_t const left = std::min({ p0->x, p1->x, p2->x });
+    int32_t const top = std::min({ p0->y, p1->y, p2->y });
+    int32_t const right = std::max({ p0->x, p1->x, p2->x });
+    int32_t const bottom = std::max({ p0->y, p1->y, p2->y });
     if ((left >> 4) >= clip_x1 || (top >> 4) >= clip_y1 || (right >> 4) < clip_x0 || (bottom >> 4) < clip_y0)
         return;
 
@@ -669,7 +670,7 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
     if (area <= 15)
         return;
 
-    ClipVertex const* const p[3] = {p0, p1, p2};
+    ClipVertex const* const p[3] = { p0, p1, p2 };
     if (perspective != 0 && area >= min_perspective_area) {
         walk_triangle_perspective<V>(*this, p, area);
         return;
@@ -680,7 +681,8 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
     // far edges does, needs no clipping.
     bool const inside = (wrap_add(left, 15) >> 4) >= clip_x0 && (wrap_add(right, 15) >> 4) <= clip_x1
         && (wrap_add(top, 15) >> 4) >= clip_y0 && (wrap_add(bottom, 15) >> 4) <= clip_y1 && row_mask == 0;
-    if (!inside || left <= -small_corner_limit || top <= -small_corner_limit || right >= small_corner_limit || bottom >= small_corner_limit) {
+    if (!inside || left <= -small_corner_limit || top <= -small_corner_limit || right >= small_corner_limit
+        || bottom >= small_corner_limit) {
         with_flatness<V>(p, [&](auto flat) { walk_triangle_affine<V, decltype(flat)::value>(*this, p, area); });
         return;
     }
@@ -695,4 +697,4 @@ void RasterizerSubdivAffine::triangle_template(ClipVertex const* p0, ClipVertex 
     with_flatness<V>(p, [&](auto flat) { fill_inside_triangle<V, decltype(flat)::value, false>(p, area); });
 }
 
-}  // namespace swr
+} // namespace swr

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <new>
 
-#include "sys/options.h"
+#include "core/num_text.h"
 #include "end/end.h"
 #include "files/file_pack.h"
-#include "core/num_text.h"
 #include "gfx2d/context/font.h"
 #include "gfx2d/context/graphics_context.h"
 #include "scene3d/command_state.h"
 #include "scene3d/halcyon3d.h"
+#include "sys/options.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ Halcyon3D& scene()
     return *x3d_scene;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t x3d_to_colour(float value)
 {
@@ -205,7 +205,7 @@ void x3d_get_triangle(float n, float frame, float triangle, RtArrayFloat& out)
             int32_t const i = static_cast<int32_t>(triangle - before);
             for (int32_t k = 0; k < 3; ++k) {
                 MeshVertex const& v = t[3 * i + k];
-                float const values[9] = {v.x, v.y, v.z, v.u, v.v, static_cast<float>(v.colour), v.nx, v.ny, v.nz};
+                float const values[9] = { v.x, v.y, v.z, v.u, v.v, static_cast<float>(v.colour), v.nx, v.ny, v.nz };
                 for (int32_t j = 0; j < 9; ++j)
                     out.element(k, j) = values[j];
             }
@@ -233,7 +233,7 @@ int32_t x3d_collide_sphere(float n, float frame, float r, float x, float y, floa
 {
     int32_t const hit = scene().collide_sphere(to_int(n), to_int(frame), r, x, y, z) ? 1 : 0;
     if (app_options.debug) {
-        float const centre[3] = {x, y, z};
+        float const centre[3] = { x, y, z };
         scene().draw_debug_sphere(centre, r, hit ? hit_colour : miss_colour, hit ? 5.0f : 1.0f);
     }
     return hit;
@@ -241,8 +241,8 @@ int32_t x3d_collide_sphere(float n, float frame, float r, float x, float y, floa
 
 int32_t x3d_collide_box(float n, float frame, float cx, float cy, float cz, float sx, float sy, float sz)
 {
-    X3dVec const centre {cx, cy, cz};
-    X3dVec const ax {sx * 0.5f, 0, 0}, ay {0, 0, sz * 0.5f}, az {0, sy * 0.5f, 0};
+    X3dVec const centre { cx, cy, cz };
+    X3dVec const ax { sx * 0.5f, 0, 0 }, ay { 0, 0, sz * 0.5f }, az { 0, sy * 0.5f, 0 };
     int32_t const hit = scene().collide_box(to_int(n), to_int(frame), centre, ax, ay, az) ? 1 : 0;
     if (app_options.debug)
         scene().draw_debug_box(&centre.x, &ax.x, &ay.x, &az.x, hit ? hit_colour : miss_colour, hit ? 5.0f : 1.0f);
@@ -261,7 +261,7 @@ float x3d_collide_ray(float n, float frame, float ox, float oy, float oz, float 
         float const length = d == 0.0f ? 1000.0f : d;
         float const s = (dx * dx + dy * dy) + dz * dz;
         float const k = length / (s * s);
-        float const from[3] = {ox, oy, oz}, to[3] = {ox + dx * k, oy + dy * k, oz + dz * k};
+        float const from[3] = { ox, oy, oz }, to[3] = { ox + dx * k, oy + dy * k, oz + dz * k };
         uint32_t const colour = d == 0.0f ? 0xFFu : d < 0.0f ? 0xFFFFu : 0xFF00u;
         scene().draw_line(from, to, colour, d == 0.0f ? 1.0f : 5.0f);
     }
@@ -310,26 +310,26 @@ void x3d_print_text(RtString const& text, float a, float b, float c, float d)
 
 void x3d_draw_line(float x1, float y1, float z1, float x2, float y2, float z2, float width, float colour)
 {
-    float const from[3] = {x1, y1, z1}, to[3] = {x2, y2, z2};
+    float const from[3] = { x1, y1, z1 }, to[3] = { x2, y2, z2 };
     scene().draw_line(from, to, x3d_to_colour(colour), std::fmin(std::fmax(width, 1.0f), 512.0f));
 }
 
 void x3d_draw_dot(float x, float y, float z, float size, float colour)
 {
-    float const at[3] = {x, y, z};
+    float const at[3] = { x, y, z };
     scene().draw_dot(at, x3d_to_colour(colour), std::fmin(std::fmax(size, 1.0f), 512.0f));
 }
 
 int32_t x3d_project_to_screen(float x, float y, float z, float&, float&, float&)
 {
     X3dVec out;
-    return x3d_unsupported_stub({x, y, z}, out);
+    return x3d_unsupported_stub({ x, y, z }, out);
 }
 
 int32_t x3d_screen_to_world(float x, float y, float z, float&, float&, float&)
 {
     X3dVec out;
-    return x3d_unsupported_stub({x, y, z}, out);
+    return x3d_unsupported_stub({ x, y, z }, out);
 }
 
 int32_t x3d_query_zero()
@@ -359,7 +359,7 @@ void arr_redim_byte_buffer(ByteArrayRecord& record, int32_t d1, int32_t d2, int3
         }
         record.capacity = static_cast<int32_t>(size);
     }
-    std::fill(record.data, record.data + size, uint8_t {0});
+    std::fill(record.data, record.data + size, uint8_t { 0 });
     record.ndims = d4 != 0 ? 4 : d3 != 0 ? 3 : d2 != 0 ? 2 : d1 != 0 ? 1 : 0;
     record.dim1 = d1, record.dim2 = d2, record.dim3 = d3, record.dim4 = d4;
     record.stride2 = d1;

@@ -7,8 +7,14 @@
 namespace {
 
 int calls = 0;
-void first() { calls += 1; }
-void second() { calls += 10; }
+void first()
+{
+    calls += 1;
+}
+void second()
+{
+    calls += 10;
+}
 
 TEST(CallByName, TableWalkIsExactAndFirstMatchWins)
 {

@@ -36,10 +36,10 @@ TEST_F(Present, ExitCombinationAtThePresentNeedsBothVolumeButtonsWhileItIsOn)
         char const* what;
     };
     Case const cases[] = {
-        {b::vol_up | b::vol_down, 1.0f, 0, "both volume buttons end the program"},
-        {b::vol_up, 1.0f, went_on, "Vol+ alone does not"},
-        {b::vol_down, 1.0f, went_on, "Vol- alone does not"},
-        {b::vol_up | b::vol_down, 0.0f, went_on, "both do not while the combination is off"},
+        { b::vol_up | b::vol_down, 1.0f, 0, "both volume buttons end the program" },
+        { b::vol_up, 1.0f, went_on, "Vol+ alone does not" },
+        { b::vol_down, 1.0f, went_on, "Vol- alone does not" },
+        { b::vol_up | b::vol_down, 0.0f, went_on, "both do not while the combination is off" },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,7 +59,7 @@ TEST_F(Present, EscAlreadyQueuedAtThePresentEndsTheProgram)
 {
     // Under the virtual clock the present never waits, so only the poll
     // before it can see the key; a late frame on the console is the same case.
-    SDL_Event esc{};
+    SDL_Event esc {};
     esc.type = SDL_KEYDOWN;
     esc.key.keysym.sym = SDLK_ESCAPE;
     EXPECT_EXIT(

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -21,8 +21,8 @@ TEST(ProgramDir, CutsAtTheLastSeparatorButNeverAtPositionZero)
         char const* dir;
     } const cases[] = {
         { "/mnt/sd/game/prog.gpe", "/mnt/sd/game" },
-        { "/prog", "/prog" },          // root file: not cut
-        { "prog", "prog" },            // no separator
+        { "/prog", "/prog" }, // root file: not cut
+        { "prog", "prog" },   // no separator
         { "./", "." },
         { "a\\b\\c.exe", "a\\b" },
         { "dir/sub\\x", "dir/sub" },

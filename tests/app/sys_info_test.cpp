@@ -59,17 +59,10 @@ TEST_F(DeviceRoot, FixedKeysAreCaseInsensitive)
         char const* key;
         char const* answer;
     } const cases[] = {
-        { "", "GP2X" },
-        { "DEVICE", "WIZ" },
-        { "device", "WIZ" },
-        { "DeViCe", "WIZ" },
-        { "GLEXT:", "0" },
-        { "glext:GL_ARB_multitexture", "0" },
-        { "GLEXT", "NO_DATA" },
-        { "GLEX:", "NO_DATA" },
-        { "DEVICES", "NO_DATA" },
-        { "what", "NO_DATA" },
-        { "ID", "NO_DATA" }, // no drive fixture
+        { "", "GP2X" },         { "DEVICE", "WIZ" },    { "device", "WIZ" },
+        { "DeViCe", "WIZ" },    { "GLEXT:", "0" },      { "glext:GL_ARB_multitexture", "0" },
+        { "GLEXT", "NO_DATA" }, { "GLEX:", "NO_DATA" }, { "DEVICES", "NO_DATA" },
+        { "what", "NO_DATA" },  { "ID", "NO_DATA" }, // no drive fixture
     };
     for (Case const& c : cases)
         EXPECT_EQ(query(c.key), c.answer) << "key \"" << c.key << "\"";
@@ -80,8 +73,8 @@ TEST_F(DeviceRoot, BatteryFromDevBattAndFromTheAdc)
     struct Case {
         int raw;
         char const* answer;
-    } const cases[] = { { 745, "100" }, { 746, "100" }, { 678, "0" }, { 679, "1" }, { 712, "50" },
-                        { 0, "0" }, { 65535, "100" } };
+    } const cases[]
+        = { { 745, "100" }, { 746, "100" }, { 678, "0" }, { 679, "1" }, { 712, "50" }, { 0, "0" }, { 65535, "100" } };
     for (Case const& c : cases) {
         put("/dev/batt", raw16(static_cast<uint16_t>(c.raw)));
         EXPECT_EQ(query("battery"), c.answer) << "raw " << c.raw;
@@ -112,7 +105,7 @@ TEST_F(DeviceRoot, BatteryFromDevBattAndFromTheAdc)
 TEST_F(DeviceRoot, FifosInPlaceOfTheDevicesCountAsMissing)
 {
     Deadline deadline(10);
-    for (char const* device : {"/dev/batt", "/dev/hda"})
+    for (char const* device : { "/dev/batt", "/dev/hda" })
         ASSERT_EQ(mkfifo((root + device).c_str(), 0600), 0) << device;
     put("/dev/mmsp2adc", raw16(1) + raw16(0));
     EXPECT_EQ(query("BATTERY"), "67") << "the ADC, as without /dev/batt";
@@ -181,8 +174,7 @@ TEST(Compiled, KeyAnswersTheBuildStamp)
     RtString stamp = game_build_stamp();
     std::string compiled = query("Compiled");
     EXPECT_EQ(compiled, std::string(stamp.data, stamp.length));
-    EXPECT_TRUE(std::regex_match(compiled, std::regex(R"([A-Z][a-z]{2} [ 1-3]\d \d{4}-\d\d:\d\d:\d\d)")))
-        << compiled;
+    EXPECT_TRUE(std::regex_match(compiled, std::regex(R"([A-Z][a-z]{2} [ 1-3]\d \d{4}-\d\d:\d\d:\d\d)"))) << compiled;
 }
 
 TEST(Shell, WaitRunsInForegroundAndReportsTheStatus)

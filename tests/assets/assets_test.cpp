@@ -26,8 +26,14 @@ extern char** environ;
 
 namespace {
 
-uint32_t le16(Bytes const& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t le32(Bytes const& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+uint32_t le16(Bytes const& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8;
+}
+uint32_t le32(Bytes const& b, size_t at)
+{
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
 
 int run_generator(std::string const& out)
 {
@@ -51,15 +57,15 @@ int run_generator(std::string const& out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-char const* const picture_names[] = { "gfx/splash.png", "gfx/splash2.png", "gfx/explosion.png", "gfx/plane.png",
-                                      "gfx/up.png",     "gfx/down.png",    "gfx/tisch.png",     "gfx/regal.png",
-                                      "gfx/stachel.png", "gfx/globus.png", "gfx/tropfen.png",   "gfx/enemy.png",
-                                      "gfx/schalter.png", "gfx/1up.png",   "gfx/up1.png",       "gfx/ring.png",
-                                      "gfx/menu.png",   "gfx/menbg.png",   "gfx/gameover.png" };
-char const* const background_names[] = { "gfx/back1.bmp", "gfx/back2.bmp", "gfx/back3.bmp",
-                                         "gfx/back4.bmp", "gfx/back5.bmp", "gfx/back6.bmp" };
-char const* const sample_names[] = { "sound/bang.wav", "sound/selection1.wav", "sound/selection2.wav",
-                                     "sound/selection3.wav", "sound/light.wav" };
+char const* const picture_names[]
+    = { "gfx/splash.png",  "gfx/splash2.png", "gfx/explosion.png", "gfx/plane.png",   "gfx/up.png",
+        "gfx/down.png",    "gfx/tisch.png",   "gfx/regal.png",     "gfx/stachel.png", "gfx/globus.png",
+        "gfx/tropfen.png", "gfx/enemy.png",   "gfx/schalter.png",  "gfx/1up.png",     "gfx/up1.png",
+        "gfx/ring.png",    "gfx/menu.png",    "gfx/menbg.png",     "gfx/gameover.png" };
+char const* const background_names[]
+    = { "gfx/back1.bmp", "gfx/back2.bmp", "gfx/back3.bmp", "gfx/back4.bmp", "gfx/back5.bmp", "gfx/back6.bmp" };
+char const* const sample_names[]
+    = { "sound/bang.wav", "sound/selection1.wav", "sound/selection2.wav", "sound/selection3.wav", "sound/light.wav" };
 char const* const music_names[] = { "sound/world1.mp3", "sound/world2.mp3", "sound/world3.mp3" };
 
 struct Rgb8 {
@@ -103,12 +109,18 @@ Rgb8 read_png(std::string const& path)
     return img;
 }
 
-int rgb565(uint8_t const* p) { return ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3); }
+int rgb565(uint8_t const* p)
+{
+    return ((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3);
+}
 
 // The transparent colour the game sets before loading its sprites.
 uint8_t const key[3] = { 45, 139, 89 };
 
-bool is_key(uint8_t const* p) { return p[0] == key[0] && p[1] == key[1] && p[2] == key[2]; }
+bool is_key(uint8_t const* p)
+{
+    return p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
+}
 
 struct PictureCounts {
     int key_pixels = 0;

@@ -31,7 +31,7 @@ Bytes music_wave(uint32_t channels, uint32_t rate, char const* first = nullptr)
     if (first) {
         text(b, first);
         le(b, 3, 4);
-        b.insert(b.end(), {0, 0, 0});
+        b.insert(b.end(), { 0, 0, 0 });
     }
     text(b, "fmt ");
     le(b, 16, 4);
@@ -68,17 +68,17 @@ Bytes music_voc(int type, uint32_t a, uint32_t channels_or_mode)
     Bytes b;
     text(b, "Creative Voice File");
     b.push_back(0x1A);
-    le(b, 26, 2);      // first block
-    le(b, 0x010A, 2);  // version
+    le(b, 26, 2);     // first block
+    le(b, 0x010A, 2); // version
     le(b, 0x1129, 2);
     b.push_back(static_cast<uint8_t>(type));
     if (type == 9) {
         le(b, 12, 3);
-        le(b, a, 4);  // rate
+        le(b, a, 4); // rate
         b.push_back(16);
         b.push_back(static_cast<uint8_t>(channels_or_mode));
         b.insert(b.end(), 6, 0);
-    } else {  // 8: time constant, pack, mode
+    } else { // 8: time constant, pack, mode
         le(b, 4, 3);
         le(b, a, 2);
         b.push_back(0);
@@ -93,8 +93,8 @@ Bytes music_ogg(uint32_t channels, uint32_t rate)
     Bytes b;
     text(b, "OggS");
     b.insert(b.end(), 22, 0);
-    b.push_back(1);   // one segment
-    b.push_back(30);  // of 30 bytes
+    b.push_back(1);  // one segment
+    b.push_back(30); // of 30 bytes
     b.push_back(1);
     text(b, "vorbis");
     le(b, 0, 4);
@@ -124,8 +124,8 @@ bool check(Bytes const& data)
 }
 
 // The two devices: the Wiz's and the F100/F200's.
-SndMixerFormat const wiz_mixer {22050, AUDIO_S16LSB, 2};
-SndMixerFormat const f100_mixer {22050, AUDIO_U8, 2};
+SndMixerFormat const wiz_mixer { 22050, AUDIO_S16LSB, 2 };
+SndMixerFormat const f100_mixer { 22050, AUDIO_U8, 2 };
 
 // The sample check on a file, which must agree with the same on the bytes
 // in memory.
@@ -153,9 +153,10 @@ TEST(SoundFileCheck, ChannelsAndRates)
         uint32_t rate;
         bool safe;
     } const cases[] = {
-        {1, 22050, true}, {2, 44100, true}, {8, 48000, true}, {2, 1000, true}, {2, 384000, true},
-        {0, 22050, false}, {9, 22050, false}, {255, 22050, false}, {2, 0, false}, {2, 999, false},
-        {2, 384001, false}, {2, 0x7FFFFFFF, false}, {2, 0xFFFFFFFF, false},
+        { 1, 22050, true },       { 2, 44100, true },  { 8, 48000, true },   { 2, 1000, true },
+        { 2, 384000, true },      { 0, 22050, false }, { 9, 22050, false },  { 255, 22050, false },
+        { 2, 0, false },          { 2, 999, false },   { 2, 384001, false }, { 2, 0x7FFFFFFF, false },
+        { 2, 0xFFFFFFFF, false },
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
@@ -171,18 +172,18 @@ TEST(SoundFileCheck, ChannelsAndRates)
     }
     // VOC's extended block: rate 256000000 / (65536 - constant) / channels.
     EXPECT_TRUE(check(music_voc(8, 65536 - 256000000 / 22050, 0)));
-    EXPECT_FALSE(check(music_voc(8, 65535, 0)));   // 256 MHz
-    EXPECT_TRUE(check(music_voc(8, 0, 1)));        // 3906 Hz over two channels: 1953
-    EXPECT_FALSE(check(music_voc(8, 0, 3)));       // over four: 976
-    EXPECT_FALSE(check(music_voc(8, 65536 - 256000000 / 22050, 9)));  // ten channels
+    EXPECT_FALSE(check(music_voc(8, 65535, 0)));                     // 256 MHz
+    EXPECT_TRUE(check(music_voc(8, 0, 1)));                          // 3906 Hz over two channels: 1953
+    EXPECT_FALSE(check(music_voc(8, 0, 3)));                         // over four: 976
+    EXPECT_FALSE(check(music_voc(8, 65536 - 256000000 / 22050, 9))); // ten channels
 }
 
 TEST(SoundFileCheck, OtherFilesAreLeftToTheLoader)
 {
     EXPECT_TRUE(snd_file_formats_safe("/nonexistent/file.wav"));
-    EXPECT_TRUE(check(Bytes {'R', 'I', 'F', 'F'}));
+    EXPECT_TRUE(check(Bytes { 'R', 'I', 'F', 'F' }));
     Bytes cut = music_wave(0, 0);
-    cut.resize(20);  // the fmt chunk is not there to read
+    cut.resize(20); // the fmt chunk is not there to read
     EXPECT_TRUE(check(cut));
     Bytes mp3(64, 0xFF);
     EXPECT_TRUE(check(mp3));
@@ -217,73 +218,77 @@ TEST(SampleFileCheck, HeadersTheLoadersTripOverAreRefused)
     Bytes list_with_pad;
     text(list_with_pad, "LIST");
     le(list_with_pad, 3, 4);
-    list_with_pad.insert(list_with_pad.end(), {'a', 'b', 'c', 0});
+    list_with_pad.insert(list_with_pad.end(), { 'a', 'b', 'c', 0 });
     Bytes const tone(64, 0x80);
-    Bytes silence_bomb = voc({voc_data(166, tone)});
-    for (int i = 0; i < 1100; ++i) {  // 1100 x 65535 bytes of silence: 72 MB
+    Bytes silence_bomb = voc({ voc_data(166, tone) });
+    for (int i = 0; i < 1100; ++i) { // 1100 x 65535 bytes of silence: 72 MB
         Bytes const block = voc_silence(65535, 166);
         silence_bomb.insert(silence_bomb.end(), block.begin(), block.end());
     }
-    Bytes const big_data = voc({voc_data(166, Bytes(4000, 0x80))});
+    Bytes const big_data = voc({ voc_data(166, Bytes(4000, 0x80)) });
     std::vector<NamedSample> const more = {
         // RIFF WAVE
-        {"PCM of 12 bits", patched(pcm, 34, 12, 2)},
-        {"PCM of 3 channels", pcm_wave(3, 22050, 16, 100)},
-        {"PCM of 0 channels", patched(pcm, 22, 0, 2)},
-        {"PCM at 999 Hz", patched(pcm, 24, 999, 4)},
-        {"PCM at 2^31 Hz", patched(pcm, 24, 0x80000000u, 4)},
-        {"an unknown encoding", patched(pcm, 20, 0x55, 2)},
-        {"data beyond the end of the file", patched(pcm, 40, 401, 4)},
-        {"a format chunk beyond the end of the file", patched(pcm, 16, 0x10000, 4)},
-        {"a format chunk of 14 bytes", riff({chunk("fmt ", Bytes(pcm.begin() + 20, pcm.begin() + 34)), chunk("data", tone)})},
-        {"an empty data chunk", riff({fmt(1, 1, 22050, 2, 16), chunk("data", {})})},
-        {"no data chunk", riff({fmt(1, 1, 22050, 2, 16), chunk("note", tone)})},
-        {"a LIST chunk with its pad byte", join({Bytes(pcm.begin(), pcm.begin() + 12), list_with_pad, Bytes(pcm.begin() + 12, pcm.end())})},
-        {"a chunk before the format that SDL does not skip", riff({chunk("JUNK", tone), fmt(1, 1, 22050, 2, 16), chunk("data", tone)})},
-        {"WAVE where SDL reads the length", patched(pcm, 4, 0x45564157, 4)},
-        {"IMA ADPCM of 3 channels", ima_wave(3, 256, 1, ima_samples_per_block(3, 256))},
-        {"IMA ADPCM of 8 bits", patched(ima, 34, 8, 2)},
-        {"IMA ADPCM without samples per block", riff({fmt(0x11, 1, 22050, 256, 4), chunk("data", Bytes(256, 0))})},
-        {"IMA ADPCM of 9 samples too many per block", patched(ima, 38, ima_samples_per_block(1, 256) + 8, 2)},
-        {"IMA ADPCM with samples per block not 1 + 8n", patched(ima, 38, 500, 2)},
-        {"Microsoft ADPCM of an odd number of samples per mono block", patched(ms, 38, 499, 2)},
-        {"Microsoft ADPCM of more samples than a block holds", patched(ms, 38, 1000, 2)},
-        {"Microsoft ADPCM with other coefficients", ms_wave(1, 256, 2, ms_samples_per_block(1, 256), odd_coefficients)},
-        {"Microsoft ADPCM with 6 coefficient pairs", ms_wave(1, 256, 2, ms_samples_per_block(1, 256), six_pairs)},
+        { "PCM of 12 bits", patched(pcm, 34, 12, 2) },
+        { "PCM of 3 channels", pcm_wave(3, 22050, 16, 100) },
+        { "PCM of 0 channels", patched(pcm, 22, 0, 2) },
+        { "PCM at 999 Hz", patched(pcm, 24, 999, 4) },
+        { "PCM at 2^31 Hz", patched(pcm, 24, 0x80000000u, 4) },
+        { "an unknown encoding", patched(pcm, 20, 0x55, 2) },
+        { "data beyond the end of the file", patched(pcm, 40, 401, 4) },
+        { "a format chunk beyond the end of the file", patched(pcm, 16, 0x10000, 4) },
+        { "a format chunk of 14 bytes",
+          riff({ chunk("fmt ", Bytes(pcm.begin() + 20, pcm.begin() + 34)), chunk("data", tone) }) },
+        { "an empty data chunk", riff({ fmt(1, 1, 22050, 2, 16), chunk("data", {}) }) },
+        { "no data chunk", riff({ fmt(1, 1, 22050, 2, 16), chunk("note", tone) }) },
+        { "a LIST chunk with its pad byte",
+          join({ Bytes(pcm.begin(), pcm.begin() + 12), list_with_pad, Bytes(pcm.begin() + 12, pcm.end()) }) },
+        { "a chunk before the format that SDL does not skip",
+          riff({ chunk("JUNK", tone), fmt(1, 1, 22050, 2, 16), chunk("data", tone) }) },
+        { "WAVE where SDL reads the length", patched(pcm, 4, 0x45564157, 4) },
+        { "IMA ADPCM of 3 channels", ima_wave(3, 256, 1, ima_samples_per_block(3, 256)) },
+        { "IMA ADPCM of 8 bits", patched(ima, 34, 8, 2) },
+        { "IMA ADPCM without samples per block", riff({ fmt(0x11, 1, 22050, 256, 4), chunk("data", Bytes(256, 0)) }) },
+        { "IMA ADPCM of 9 samples too many per block", patched(ima, 38, ima_samples_per_block(1, 256) + 8, 2) },
+        { "IMA ADPCM with samples per block not 1 + 8n", patched(ima, 38, 500, 2) },
+        { "Microsoft ADPCM of an odd number of samples per mono block", patched(ms, 38, 499, 2) },
+        { "Microsoft ADPCM of more samples than a block holds", patched(ms, 38, 1000, 2) },
+        { "Microsoft ADPCM with other coefficients",
+          ms_wave(1, 256, 2, ms_samples_per_block(1, 256), odd_coefficients) },
+        { "Microsoft ADPCM with 6 coefficient pairs", ms_wave(1, 256, 2, ms_samples_per_block(1, 256), six_pairs) },
         // The data starts at 78: 12 + a format chunk of 8 + 50 + 8.
-        {"Microsoft ADPCM stereo with a bad right predictor in block 600",
-         patched(ms_wave(2, 512, 600, ms_samples_per_block(2, 512)), 78 + 599 * 512 + 1, 7, 1)},
+        { "Microsoft ADPCM stereo with a bad right predictor in block 600",
+          patched(ms_wave(2, 512, 600, ms_samples_per_block(2, 512)), 78 + 599 * 512 + 1, 7, 1) },
         // AIFF and 8SVX
-        {"AIFF samples beyond the end of the file", form("AIFF", {comm(1, 1000, 16, 22050), ssnd(tone)})},
-        {"AIFF samples after an offset beyond the end", form("AIFF", {comm(1, 32, 16, 22050), ssnd(tone, 1000)})},
-        {"AIFF without COMM", form("AIFF", {ssnd(tone)})},
-        {"AIFF at a rate of 0", form("AIFF", {comm(1, 32, 16, 0), ssnd(tone)})},
-        {"AIFF of 12 bits", form("AIFF", {comm(1, 32, 12, 22050), ssnd(tone)})},
-        {"AIFF cut inside COMM", Bytes(short_aiff.begin(), short_aiff.begin() + 30)},
-        {"AIFC", patched(short_aiff, 8, 0x43464941, 4)},
-        {"FFIA where the loader reads the length", patched(short_aiff, 4, 0x41494646, 4)},
-        {"8SVX at 500 Hz", svx(500, 300)},
+        { "AIFF samples beyond the end of the file", form("AIFF", { comm(1, 1000, 16, 22050), ssnd(tone) }) },
+        { "AIFF samples after an offset beyond the end", form("AIFF", { comm(1, 32, 16, 22050), ssnd(tone, 1000) }) },
+        { "AIFF without COMM", form("AIFF", { ssnd(tone) }) },
+        { "AIFF at a rate of 0", form("AIFF", { comm(1, 32, 16, 0), ssnd(tone) }) },
+        { "AIFF of 12 bits", form("AIFF", { comm(1, 32, 12, 22050), ssnd(tone) }) },
+        { "AIFF cut inside COMM", Bytes(short_aiff.begin(), short_aiff.begin() + 30) },
+        { "AIFC", patched(short_aiff, 8, 0x43464941, 4) },
+        { "FFIA where the loader reads the length", patched(short_aiff, 4, 0x41494646, 4) },
+        { "8SVX at 500 Hz", svx(500, 300) },
         // Creative Voice
-        {"VOC 16-bit data of 0 channels", voc({voc_data16(22050, 16, 0, tone), Bytes {0}})},
-        {"VOC 16-bit data of 3 channels", voc({voc_data16(22050, 16, 3, Bytes(66, 0)), Bytes {0}})},
-        {"VOC 16-bit data block of 5 bytes", voc({voc_block(9, {0x22, 0x56, 0, 0, 8}), voc_data(166, tone)})},
-        {"VOC data beyond the end of the file", Bytes(big_data.begin(), big_data.end() - 100)},
-        {"VOC first block beyond the end of the file", voc({voc_data(166, tone)}, 5000)},
-        {"VOC of 72 MB of silence", silence_bomb},
-        {"a signature cut short", patched(voc({voc_data(166, tone)}), 10, 'x', 1)},
+        { "VOC 16-bit data of 0 channels", voc({ voc_data16(22050, 16, 0, tone), Bytes { 0 } }) },
+        { "VOC 16-bit data of 3 channels", voc({ voc_data16(22050, 16, 3, Bytes(66, 0)), Bytes { 0 } }) },
+        { "VOC 16-bit data block of 5 bytes", voc({ voc_block(9, { 0x22, 0x56, 0, 0, 8 }), voc_data(166, tone) }) },
+        { "VOC data beyond the end of the file", Bytes(big_data.begin(), big_data.end() - 100) },
+        { "VOC first block beyond the end of the file", voc({ voc_data(166, tone) }, 5000) },
+        { "VOC of 72 MB of silence", silence_bomb },
+        { "a signature cut short", patched(voc({ voc_data(166, tone) }), 10, 'x', 1) },
         // Formats the sample loaders are not given
-        {"Ogg Vorbis", music_ogg(2, 22050)},
-        {"FLAC", join({Bytes {'f', 'L', 'a', 'C', 0x80, 0, 0, 34}, Bytes(34, 1)})},
-        {"MP3", join({Bytes {0xFF, 0xFB, 0x90, 0x64}, Bytes(400, 0)})},
-        {"WAVE at the start", patched(pcm, 0, 0x45564157, 4)},
-        {"3 bytes", Bytes {'R', 'I', 'F'}},
-        {"nothing", Bytes {}},
+        { "Ogg Vorbis", music_ogg(2, 22050) },
+        { "FLAC", join({ Bytes { 'f', 'L', 'a', 'C', 0x80, 0, 0, 34 }, Bytes(34, 1) }) },
+        { "MP3", join({ Bytes { 0xFF, 0xFB, 0x90, 0x64 }, Bytes(400, 0) }) },
+        { "WAVE at the start", patched(pcm, 0, 0x45564157, 4) },
+        { "3 bytes", Bytes { 'R', 'I', 'F' } },
+        { "nothing", Bytes {} },
     };
     // The files most cases are made from pass as they are.
-    for (Bytes const* base : {&pcm, &ima, &ms, &short_aiff})
+    for (Bytes const* base : { &pcm, &ima, &ms, &short_aiff })
         EXPECT_TRUE(sample_safe(*base));
     EXPECT_TRUE(sample_safe(ms_wave(2, 512, 600, ms_samples_per_block(2, 512))));
-    EXPECT_TRUE(sample_safe(voc({voc_data(166, tone)})));
+    EXPECT_TRUE(sample_safe(voc({ voc_data(166, tone) })));
     cases.insert(cases.end(), more.begin(), more.end());
     for (NamedSample const& s : cases) {
         EXPECT_FALSE(sample_safe(s.bytes)) << s.name;
@@ -297,11 +302,12 @@ TEST(SampleFileCheck, ASampleMayNeedUpTo64MegabytesOnceConverted)
 {
     // 8-bit mono at 1000 Hz becomes 16-bit stereo at 16000 Hz (the nearest
     // doubling below 22050): 2 x 2 x 16 = 64 bytes for each byte of the file.
-    size_t const most = size_t {64} << 20;
-    for (size_t frames : {most / 64, most / 64 + 1})
-        EXPECT_EQ(sample_safe(riff({fmt(1, 1, 1000, 1, 8), chunk("data", Bytes(frames, 0x80))})), frames == most / 64);
+    size_t const most = size_t { 64 } << 20;
+    for (size_t frames : { most / 64, most / 64 + 1 })
+        EXPECT_EQ(sample_safe(riff({ fmt(1, 1, 1000, 1, 8), chunk("data", Bytes(frames, 0x80)) })),
+                  frames == most / 64);
     // Silence takes 7 bytes of a VOC file for up to 65535 bytes of samples.
-    Bytes voc_file = voc({voc_data(166, Bytes(64, 0x80))});
+    Bytes voc_file = voc({ voc_data(166, Bytes(64, 0x80)) });
     for (int i = 0; i < 100; ++i) {
         Bytes const block = voc_silence(65535, 166);
         voc_file.insert(voc_file.end(), block.begin(), block.end());

@@ -81,7 +81,7 @@ inline Bytes fmt(uint16_t code, uint16_t channels, uint32_t rate, uint16_t block
     le(d, code, 2);
     le(d, channels, 2);
     le(d, rate, 4);
-    le(d, uint64_t {rate} * block_align, 4);
+    le(d, uint64_t { rate } * block_align, 4);
     le(d, block_align, 2);
     le(d, bits, 2);
     if (code != 1) {
@@ -94,7 +94,7 @@ inline Bytes fmt(uint16_t code, uint16_t channels, uint32_t rate, uint16_t block
 inline Bytes pcm_wave(uint16_t channels, uint32_t rate, uint16_t bits, size_t frames)
 {
     uint16_t const frame = static_cast<uint16_t>(channels * bits / 8);
-    return riff({fmt(1, channels, rate, frame, bits), chunk("data", noise(frames * frame))});
+    return riff({ fmt(1, channels, rate, frame, bits), chunk("data", noise(frames * frame)) });
 }
 
 // IMA ADPCM: per block and channel a 4-byte header (first sample, step
@@ -118,14 +118,14 @@ inline Bytes ima_wave(uint16_t channels, uint16_t block_align, int blocks, uint1
         Bytes const codes = noise(block_align - 4u * channels, unsigned(k));
         data.insert(data.end(), codes.begin(), codes.end());
     }
-    return riff({fmt(0x11, channels, 22050, block_align, 4, extra), chunk("data", data)});
+    return riff({ fmt(0x11, channels, 22050, block_align, 4, extra), chunk("data", data) });
 }
 
 // Microsoft ADPCM: the seven fixed coefficient pairs; per block and channel
 // a predictor index, a delta and two samples (7 bytes), then two codes a byte.
 inline std::vector<int16_t> ms_coefficients()
 {
-    return {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232};
+    return { 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232 };
 }
 
 inline uint16_t ms_samples_per_block(uint16_t channels, uint16_t block_align)
@@ -150,7 +150,7 @@ inline Bytes ms_wave(uint16_t channels, uint16_t block_align, int blocks, uint16
         Bytes const codes = noise(block_align - 7u * channels, unsigned(k));
         data.insert(data.end(), codes.begin(), codes.end());
     }
-    return riff({fmt(2, channels, 22050, block_align, 4, extra), chunk("data", data)});
+    return riff({ fmt(2, channels, 22050, block_align, 4, extra), chunk("data", data) });
 }
 
 // ---- AIFF and 8SVX --------------------------------------------------------------
@@ -213,7 +213,7 @@ inline Bytes ssnd(Bytes const& samples, uint32_t offset = 0)
 
 inline Bytes aiff(uint16_t channels, uint32_t frames, uint16_t bits, double rate)
 {
-    return form("AIFF", {comm(channels, frames, bits, rate), ssnd(noise(size_t {frames} * channels * bits / 8))});
+    return form("AIFF", { comm(channels, frames, bits, rate), ssnd(noise(size_t { frames } * channels * bits / 8)) });
 }
 
 inline Bytes svx(uint16_t rate, size_t samples)
@@ -225,14 +225,14 @@ inline Bytes svx(uint16_t rate, size_t samples)
     vhdr.push_back(1);
     vhdr.push_back(0);
     be(vhdr, 0x10000, 4);
-    return form("8SVX", {iff_chunk("VHDR", vhdr), iff_chunk("BODY", noise(samples))});
+    return form("8SVX", { iff_chunk("VHDR", vhdr), iff_chunk("BODY", noise(samples)) });
 }
 
 // ---- Creative Voice -------------------------------------------------------------
 
 inline Bytes voc_block(uint8_t type, Bytes const& data)
 {
-    Bytes b {type};
+    Bytes b { type };
     le(b, data.size(), 3);
     b.insert(b.end(), data.begin(), data.end());
     return b;
@@ -241,7 +241,7 @@ inline Bytes voc_block(uint8_t type, Bytes const& data)
 // Type 1: a rate code (256 - 1000000 / rate), packing 0, 8-bit samples.
 inline Bytes voc_data(uint8_t rate_code, Bytes const& samples)
 {
-    Bytes d {rate_code, 0};
+    Bytes d { rate_code, 0 };
     d.insert(d.end(), samples.begin(), samples.end());
     return voc_block(1, d);
 }
@@ -298,7 +298,7 @@ inline Bytes ima_block_align_zero()
 {
     Bytes extra;
     le(extra, 505, 2);
-    return riff({fmt(0x11, 1, 22050, 0, 4, extra), chunk("data", Bytes(16, 0))});
+    return riff({ fmt(0x11, 1, 22050, 0, 4, extra), chunk("data", Bytes(16, 0)) });
 }
 
 // Microsoft ADPCM with a block align of 0: the same.
@@ -313,7 +313,7 @@ inline Bytes ms_block_align_zero()
 // divides the rate by the channel count it has, 0.
 inline Bytes voc_empty_extended()
 {
-    return voc({voc_extended(1000, 0), voc_data(0, Bytes(8, 0x80)), Bytes {0}});
+    return voc({ voc_extended(1000, 0), voc_data(0, Bytes(8, 0x80)), Bytes { 0 } });
 }
 
 // ---- Tables of samples ---------------------------------------------------------
@@ -335,27 +335,28 @@ inline std::vector<NamedSample> well_formed_samples()
     le(fact, 300, 4);
     Bytes tone(600, 0x80);
     return {
-        {"PCM 8-bit mono 11025 Hz", pcm_wave(1, 11025, 8, 300)},
-        {"PCM 16-bit stereo 22050 Hz", pcm_wave(2, 22050, 16, 300)},
-        {"PCM 16-bit mono 44100 Hz", pcm_wave(1, 44100, 16, 300)},
-        {"PCM 16-bit 4 channels 48000 Hz", pcm_wave(4, 48000, 16, 300)},
-        {"PCM 8-bit 6 channels 22050 Hz", pcm_wave(6, 22050, 8, 300)},
-        {"PCM 16-bit 8 channels 8000 Hz", pcm_wave(8, 8000, 16, 300)},
-        {"PCM after a fact and a LIST chunk",
-         riff({chunk("fact", fact), chunk("LIST", list_info), fmt(1, 1, 22050, 2, 16), chunk("data", noise(600))})},
-        {"IMA ADPCM mono", ima_wave(1, 256, 3, ima_samples_per_block(1, 256))},
-        {"IMA ADPCM stereo", ima_wave(2, 512, 2, ima_samples_per_block(2, 512))},
-        {"Microsoft ADPCM mono", ms_wave(1, 256, 3, ms_samples_per_block(1, 256))},
-        {"Microsoft ADPCM stereo", ms_wave(2, 512, 2, ms_samples_per_block(2, 512))},
-        {"AIFF 16-bit stereo", aiff(2, 300, 16, 22050)},
-        {"AIFF 8-bit mono 8000 Hz", aiff(1, 300, 8, 8000)},
-        {"8SVX 8363 Hz", svx(8363, 300)},
-        {"VOC sound data", voc({voc_data(166, tone), Bytes {0}})},
-        {"VOC 16-bit stereo sound data", voc({voc_data16(22050, 16, 2, noise(1200)), Bytes {0}})},
-        {"VOC extended stereo", voc({voc_extended(65536 - 256000000 / (2 * 22050), 1), voc_data(0, tone), Bytes {0}})},
-        {"VOC with text, silence, more data and a loop",
-         voc({voc_block(5, {'h', 'i', 0}), voc_data(166, tone), voc_silence(500, 166), voc_block(2, tone),
-              voc_block(6, {2, 0}), voc_data(166, tone), voc_block(7, {})})},
+        { "PCM 8-bit mono 11025 Hz", pcm_wave(1, 11025, 8, 300) },
+        { "PCM 16-bit stereo 22050 Hz", pcm_wave(2, 22050, 16, 300) },
+        { "PCM 16-bit mono 44100 Hz", pcm_wave(1, 44100, 16, 300) },
+        { "PCM 16-bit 4 channels 48000 Hz", pcm_wave(4, 48000, 16, 300) },
+        { "PCM 8-bit 6 channels 22050 Hz", pcm_wave(6, 22050, 8, 300) },
+        { "PCM 16-bit 8 channels 8000 Hz", pcm_wave(8, 8000, 16, 300) },
+        { "PCM after a fact and a LIST chunk",
+          riff({ chunk("fact", fact), chunk("LIST", list_info), fmt(1, 1, 22050, 2, 16), chunk("data", noise(600)) }) },
+        { "IMA ADPCM mono", ima_wave(1, 256, 3, ima_samples_per_block(1, 256)) },
+        { "IMA ADPCM stereo", ima_wave(2, 512, 2, ima_samples_per_block(2, 512)) },
+        { "Microsoft ADPCM mono", ms_wave(1, 256, 3, ms_samples_per_block(1, 256)) },
+        { "Microsoft ADPCM stereo", ms_wave(2, 512, 2, ms_samples_per_block(2, 512)) },
+        { "AIFF 16-bit stereo", aiff(2, 300, 16, 22050) },
+        { "AIFF 8-bit mono 8000 Hz", aiff(1, 300, 8, 8000) },
+        { "8SVX 8363 Hz", svx(8363, 300) },
+        { "VOC sound data", voc({ voc_data(166, tone), Bytes { 0 } }) },
+        { "VOC 16-bit stereo sound data", voc({ voc_data16(22050, 16, 2, noise(1200)), Bytes { 0 } }) },
+        { "VOC extended stereo",
+          voc({ voc_extended(65536 - 256000000 / (2 * 22050), 1), voc_data(0, tone), Bytes { 0 } }) },
+        { "VOC with text, silence, more data and a loop",
+          voc({ voc_block(5, { 'h', 'i', 0 }), voc_data(166, tone), voc_silence(500, 166), voc_block(2, tone),
+                voc_block(6, { 2, 0 }), voc_data(166, tone), voc_block(7, {}) }) },
     };
 }
 
@@ -364,16 +365,17 @@ inline std::vector<NamedSample> well_formed_samples()
 inline std::vector<NamedSample> hostile_samples()
 {
     return {
-        {"IMA ADPCM with block align 0", ima_block_align_zero()},
-        {"Microsoft ADPCM with block align 0", ms_block_align_zero()},
-        {"VOC extended block without channels", voc_empty_extended()},
-        {"IMA ADPCM promising more samples than its blocks hold", ima_wave(2, 16, 4, 65535)},
-        {"Microsoft ADPCM with a bad predictor", ms_wave(1, 256, 3, ms_samples_per_block(1, 256), ms_coefficients(), 7)},
-        {"VOC data after its end", voc({voc_data(166, Bytes(4, 0x80)), Bytes {0}, voc_data(166, noise(4000))})},
-        {"VOC silence at a rate of 256", voc({voc_data16(256, 8, 1, Bytes(8, 0x80)), voc_silence(100, 1)})},
-        {"VOC silence before any data", voc({voc_silence(100, 166), voc_data(166, Bytes(8, 0x80))})},
-        {"VOC data block of 1 byte", voc({voc_block(1, {166}), Bytes {0}, voc_data(166, noise(64))})},
-        {"AIFF of 2^31 frames", form("AIFF", {comm(2, 0x7FFFFFFF, 16, 22050), ssnd(Bytes(8, 0))})},
+        { "IMA ADPCM with block align 0", ima_block_align_zero() },
+        { "Microsoft ADPCM with block align 0", ms_block_align_zero() },
+        { "VOC extended block without channels", voc_empty_extended() },
+        { "IMA ADPCM promising more samples than its blocks hold", ima_wave(2, 16, 4, 65535) },
+        { "Microsoft ADPCM with a bad predictor",
+          ms_wave(1, 256, 3, ms_samples_per_block(1, 256), ms_coefficients(), 7) },
+        { "VOC data after its end", voc({ voc_data(166, Bytes(4, 0x80)), Bytes { 0 }, voc_data(166, noise(4000)) }) },
+        { "VOC silence at a rate of 256", voc({ voc_data16(256, 8, 1, Bytes(8, 0x80)), voc_silence(100, 1) }) },
+        { "VOC silence before any data", voc({ voc_silence(100, 166), voc_data(166, Bytes(8, 0x80)) }) },
+        { "VOC data block of 1 byte", voc({ voc_block(1, { 166 }), Bytes { 0 }, voc_data(166, noise(64)) }) },
+        { "AIFF of 2^31 frames", form("AIFF", { comm(2, 0x7FFFFFFF, 16, 22050), ssnd(Bytes(8, 0)) }) },
     };
 }
 

@@ -5,8 +5,8 @@
 
 #include "sound_files.h"
 
-#include "files/file_pack.h"
 #include "core/rt_string.h"
+#include "files/file_pack.h"
 
 #include "tests/support/file_bytes.h"
 #include "tests/support/pack_builder.h"
@@ -47,11 +47,11 @@ Bytes make_wav(double seconds)
     for (char c : std::string("WAVEfmt "))
         b.push_back(c);
     put_le32(b, 16);
-    put16(b, 1);          // PCM
-    put16(b, 2);          // stereo
+    put16(b, 1); // PCM
+    put16(b, 2); // stereo
     put_le32(b, 22050);
-    put_le32(b, 22050 * 4);  // bytes per second
-    put16(b, 4);          // block align
+    put_le32(b, 22050 * 4); // bytes per second
+    put16(b, 4);            // block align
     put16(b, 16);
     for (char c : std::string("data"))
         b.push_back(c);
@@ -177,11 +177,11 @@ TEST_F(Sound, SlotNumbersOutsideTheTableAreIgnored)
     load(tone, 127);
     Mix_Chunk* chunk = snd_slots[127].chunk;
     ASSERT_NE(chunk, nullptr);
-    for (int32_t slot : {-1, -128, 2048, 100000, INT32_MIN, INT32_MAX}) {
+    for (int32_t slot : { -1, -128, 2048, 100000, INT32_MIN, INT32_MAX }) {
         load(tone, slot);
         EXPECT_EQ(snd_play_sample(slot, 0.0f, 1.0f), -1) << slot;
     }
-    EXPECT_EQ(snd_slots[127].chunk, chunk);  // not reloaded
+    EXPECT_EQ(snd_slots[127].chunk, chunk); // not reloaded
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
@@ -192,10 +192,20 @@ TEST_F(Sound, VolumeAndPanArithmetic)
         float volume;
         int chunk_volume;
     } const cases[] = {
-        {0.5f, 64}, {1.0f, 128}, {2.0f, 128}, {-0.3f, 0}, {0.999f, 126}, {0.0f, 0}, {0.25f, 32},
+        { 0.5f, 64 },
+        { 1.0f, 128 },
+        { 2.0f, 128 },
+        { -0.3f, 0 },
+        { 0.999f, 126 },
+        { 0.0f, 0 },
+        { 0.25f, 32 },
         // 0.01 as a float32 lies just below 0.01: percent 0.
-        {0.01f, 0},
-        {-1e30f, 0}, {1e30f, 128}, {NAN, 0}, {INFINITY, 128}, {-INFINITY, 0},
+        { 0.01f, 0 },
+        { -1e30f, 0 },
+        { 1e30f, 128 },
+        { NAN, 0 },
+        { INFINITY, 128 },
+        { -INFINITY, 0 },
     };
     for (Case const& c : cases) {
         int32_t handle = snd_play_sample(1, 0.0f, c.volume);
@@ -204,7 +214,7 @@ TEST_F(Sound, VolumeAndPanArithmetic)
         snd_stop_sounds();
     }
     // Any pan is accepted and changes nothing audible.
-    for (float pan : {3.0f, -7.0f, -1.0f, 1.0f, NAN, INFINITY, -INFINITY}) {
+    for (float pan : { 3.0f, -7.0f, -1.0f, 1.0f, NAN, INFINITY, -INFINITY }) {
         int32_t handle = snd_play_sample(1, pan, 0.5f);
         EXPECT_GE(handle, 0) << pan;
         EXPECT_EQ(chunk_volume(1), 64);
@@ -251,7 +261,7 @@ TEST_F(Sound, SampleFilesThatDoNotLoad)
     EXPECT_EQ(last_output.find("PLAYMUSIC"), std::string::npos);
 
     std::string junk = dir + "/junk.wav";
-    write_file(junk, Bytes {'R', 'I', 'F', 'F', 1, 2, 3});
+    write_file(junk, Bytes { 'R', 'I', 'F', 'F', 1, 2, 3 });
     load(junk, 3);
     EXPECT_EQ(snd_slots[3].chunk, nullptr);
     EXPECT_EQ(snd_play_sample(3, 0.0f, 1.0f), -1);
@@ -268,13 +278,13 @@ TEST_F(Sound, SampleFilesThatDoNotLoad)
         return b;
     };
     Bytes const broken[] = {
-        damaged(40, {0x00, 0x00, 0x01, 0x00}),  // data past the end
-        damaged(16, {0x00, 0x00, 0x01, 0x00}),  // fmt past the end
-        damaged(22, {0, 0}),                    // no channels
-        damaged(24, {0, 0, 0, 0}),              // rate 0
-        damaged(24, {0xFF, 0xFF, 0xFF, 0x7F}),  // rate 2^31 - 1
-        damaged(34, {12, 0}),                   // bits per sample
-        damaged(20, {0x55, 0x00}),              // an unknown encoding
+        damaged(40, { 0x00, 0x00, 0x01, 0x00 }), // data past the end
+        damaged(16, { 0x00, 0x00, 0x01, 0x00 }), // fmt past the end
+        damaged(22, { 0, 0 }),                   // no channels
+        damaged(24, { 0, 0, 0, 0 }),             // rate 0
+        damaged(24, { 0xFF, 0xFF, 0xFF, 0x7F }), // rate 2^31 - 1
+        damaged(34, { 12, 0 }),                  // bits per sample
+        damaged(20, { 0x55, 0x00 }),             // an unknown encoding
         Bytes(good.begin(), good.begin() + 44),  // header only
         Bytes(good.begin(), good.begin() + 30),  // cut in the header
     };
@@ -284,7 +294,7 @@ TEST_F(Sound, SampleFilesThatDoNotLoad)
         if (&b - broken < 5) {
             EXPECT_EQ(snd_slots[3].chunk, nullptr);
         }
-        if (snd_slots[3].chunk)  // what the mixer accepts must also play
+        if (snd_slots[3].chunk) // what the mixer accepts must also play
             snd_play_sample(3, 0.0f, 1.0f);
         snd_stop_sounds();
     }
@@ -307,10 +317,10 @@ TEST_F(Sound, SamplesOfEveryFormatStillLoad)
     // Samples decoded whole and converted to 16-bit stereo at 22050 Hz: 4
     // bytes a frame. IMA blocks of 256 bytes hold 505 frames, Microsoft ones 500.
     std::map<std::string, uint32_t> const lengths = {
-        {"IMA ADPCM mono", 3 * 505 * 4},
-        {"Microsoft ADPCM mono", 3 * 500 * 4},
-        {"PCM 16-bit stereo 22050 Hz", 300 * 4},
-        {"PCM 8-bit mono 11025 Hz", 600 * 4},
+        { "IMA ADPCM mono", 3 * 505 * 4 },
+        { "Microsoft ADPCM mono", 3 * 500 * 4 },
+        { "PCM 16-bit stereo 22050 Hz", 300 * 4 },
+        { "PCM 8-bit mono 11025 Hz", 600 * 4 },
     };
     std::string const file = dir + "/sample";
     for (sound_files::NamedSample const& s : sound_files::well_formed_samples()) {
@@ -345,7 +355,7 @@ TEST_F(Sound, MusicVolume)
     write_file(music, make_wav(1.0));
     snd_music_volume(0.5f);
     EXPECT_EQ(Mix_VolumeMusic(-1), 64);
-    Mix_VolumeMusic(10);  // behind the command's back: a skipped call leaves it
+    Mix_VolumeMusic(10); // behind the command's back: a skipped call leaves it
     snd_music_volume(0.5f);
     EXPECT_EQ(Mix_VolumeMusic(-1), 10);
     snd_music_volume(0.25f);
@@ -356,18 +366,18 @@ TEST_F(Sound, MusicVolume)
     EXPECT_EQ(snd_music_playing(), 1);
     EXPECT_EQ(Mix_VolumeMusic(-1), 128);
     Mix_VolumeMusic(10);
-    snd_music_volume(1.0f);  // a music start set 1.0 already
+    snd_music_volume(1.0f); // a music start set 1.0 already
     EXPECT_EQ(Mix_VolumeMusic(-1), 10);
     snd_music_volume(0.999f);
     EXPECT_EQ(Mix_VolumeMusic(-1), 127);
     snd_music_volume(NAN);  // no crash; the mixer refuses nothing sensible
-    snd_music_volume(2.0f);  // not clamped here; the mixer keeps 128 at most
+    snd_music_volume(2.0f); // not clamped here; the mixer keeps 128 at most
     EXPECT_EQ(Mix_VolumeMusic(-1), 128);
 
     snd_music_stop();
     EXPECT_EQ(snd_music_playing(), 0);
     Mix_VolumeMusic(10);
-    snd_music_volume(2.0f);  // the stop forgot the last value
+    snd_music_volume(2.0f); // the stop forgot the last value
     EXPECT_EQ(Mix_VolumeMusic(-1), 128);
 }
 
@@ -383,7 +393,7 @@ TEST_F(Sound, MusicLoopsOrPlaysOnce)
     EXPECT_EQ(snd_music_playing(), 0);
 
     play_music(music, 1);
-    SDL_Delay(600);  // several times its length
+    SDL_Delay(600); // several times its length
     EXPECT_EQ(snd_music_playing(), 1);
 }
 
@@ -407,13 +417,13 @@ TEST_F(Sound, MusicFilesThatDoNotLoad)
     EXPECT_EQ(last_output.rfind("PLAYMUSIC:\n", 0), 0u) << last_output;
     EXPECT_EQ(last_output.back(), '\n');
     EXPECT_GT(last_output.size(), std::strlen("PLAYMUSIC:\n\n") - 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 128);  // full again whether or not it started
+    EXPECT_EQ(Mix_VolumeMusic(-1), 128); // full again whether or not it started
 
     // A WAV with another chunk before its format: SDL_mixer's streamer
     // would free that chunk twice and end the program.
     Bytes const wav = make_wav(0.1);
     Bytes junk_first = bytes_of("JUNK");
-    junk_first.insert(junk_first.end(), {4, 0, 0, 0, 1, 2, 3, 4});
+    junk_first.insert(junk_first.end(), { 4, 0, 0, 0, 1, 2, 3, 4 });
     junk_first.insert(junk_first.begin(), wav.begin(), wav.begin() + 12);
     junk_first.insert(junk_first.end(), wav.begin() + 12, wav.end());
     std::string const junk_wav = dir + "/junk.wav";
@@ -439,8 +449,8 @@ TEST_F(Sound, Mp3Music)
 TEST_F(Sound, SoundsAndMusicFromAResourcePack)
 {
     std::vector<PackItem> entries = {
-        {"Jump.WAV", lzo_pack(make_wav(0.5))},
-        {"theme.wav", lzo_pack(make_wav(1.0))},
+        { "Jump.WAV", lzo_pack(make_wav(0.5)) },
+        { "theme.wav", lzo_pack(make_wav(1.0)) },
     };
     std::string mp3_source = dir + "/source.wav";
     std::string mp3 = dir + "/source.mp3";
@@ -448,7 +458,7 @@ TEST_F(Sound, SoundsAndMusicFromAResourcePack)
     if (with_mp3) {
         write_file(mp3_source, make_wav(1.0));
         ASSERT_EQ(std::system(("lame --quiet -b 64 '" + mp3_source + "' '" + mp3 + "'").c_str()), 0);
-        entries.push_back({"tune.mp3", lzo_pack(read_bytes(mp3))});
+        entries.push_back({ "tune.mp3", lzo_pack(read_bytes(mp3)) });
     }
     std::string base = dir + "/program";
     // Something the pack is appended to.
@@ -476,7 +486,7 @@ TEST_F(Sound, SoundsAndMusicFromAResourcePack)
     if (with_mp3) {
         play_music("tune.mp3", 0);
         EXPECT_EQ(snd_music_playing(), 1) << last_output;
-        EXPECT_NE(stat(extract.c_str(), &st), 0);  // the old extract is gone
+        EXPECT_NE(stat(extract.c_str(), &st), 0); // the old extract is gone
     }
 
     // An entry that is not in the pack: nothing loads, nothing plays.

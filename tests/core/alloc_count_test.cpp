@@ -71,9 +71,26 @@ TEST(EmptyStrings, NeverAllocate)
     EXPECT_EQ(allocations_of([] { RtString s(""); }), 0);
     EXPECT_EQ(allocations_of([] { RtString s = RtString::from_text(""); }), 0);
     EXPECT_EQ(allocations_of([&] { RtString s(owned); }), 0); // a copy of length 0
-    EXPECT_EQ(allocations_of([] { RtString a; RtString b(a); b = a; b = RtString(); }), 0);
-    EXPECT_EQ(allocations_of([] { RtString s; s.append_text("").append(RtString()); s.clear(); }), 0);
-    EXPECT_EQ(allocations_of([] { RtString s; s.reserve(0, true); s.buffer(0); s.update_length(); }), 0);
+    EXPECT_EQ(allocations_of([] {
+                  RtString a;
+                  RtString b(a);
+                  b = a;
+                  b = RtString();
+              }),
+              0);
+    EXPECT_EQ(allocations_of([] {
+                  RtString s;
+                  s.append_text("").append(RtString());
+                  s.clear();
+              }),
+              0);
+    EXPECT_EQ(allocations_of([] {
+                  RtString s;
+                  s.reserve(0, true);
+                  s.buffer(0);
+                  s.update_length();
+              }),
+              0);
     EXPECT_EQ(allocations_of([] { RtString s = txt_concat_st(RtString(), ""); }), 0);
     EXPECT_EQ(allocations_of([] { RtString s = txt_concat_tt("", ""); }), 0);
     EXPECT_EQ(allocations_of([] { RtString s = txt_mid(RtString("x"), 5, 1); }), 1); // the operand only
@@ -82,7 +99,11 @@ TEST(EmptyStrings, NeverAllocate)
 TEST(EmptyStrings, AppendOfNothingToATextAllocatesNothing)
 {
     RtString s("abc");
-    EXPECT_EQ(allocations_of([&] { s.append_text(""); s.append(RtString()); }), 0);
+    EXPECT_EQ(allocations_of([&] {
+                  s.append_text("");
+                  s.append(RtString());
+              }),
+              0);
 }
 
 TEST(Concatenation, AllocatesAtMostTwice)

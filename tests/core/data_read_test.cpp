@@ -20,15 +20,8 @@ protected:
 using DataReadDeathTest = DataRead;
 
 DataItem const items[] = {
-    { 0.5f, nullptr },
-    { 3.0f, nullptr },
-    { 2.75f, nullptr },
-    { 0, "12abc" },
-    { 0, "abc" },
-    { 0, "-3.9" },
-    { -2.75f, nullptr },
-    { 1e10f, nullptr },
-    { NAN, nullptr },
+    { 0.5f, nullptr }, { 3.0f, nullptr },   { 2.75f, nullptr }, { 0, "12abc" },   { 0, "abc" },
+    { 0, "-3.9" },     { -2.75f, nullptr }, { 1e10f, nullptr }, { NAN, nullptr },
 };
 
 TEST_F(DataRead, ConvertsByItemKind)

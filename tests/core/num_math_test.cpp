@@ -62,8 +62,9 @@ TEST(NumMath, IntRemainder)
         int32_t a, b, result;
     };
     Case const cases[] = {
-        { -7, 3, -1 }, { 7, -3, 1 }, { 7, 3, 1 }, { 5, 0, 0 }, { INT32_MIN, -1, 0 },
-        { INT32_MIN, 1, 0 }, { INT32_MIN, 3, -2 }, { INT32_MAX, -1, 0 }, { INT32_MIN, INT32_MAX, -1 },
+        { -7, 3, -1 },        { 7, -3, 1 },         { 7, 3, 1 },
+        { 5, 0, 0 },          { INT32_MIN, -1, 0 }, { INT32_MIN, 1, 0 },
+        { INT32_MIN, 3, -2 }, { INT32_MAX, -1, 0 }, { INT32_MIN, INT32_MAX, -1 },
     };
     for (Case const& c : cases)
         EXPECT_EQ(num_mod_int(c.a, c.b), c.result) << c.a << " % " << c.b;
@@ -78,20 +79,21 @@ TEST(NumMath, RectOverlap)
     Case const cases[] = {
         { { 0, 0, 10, 10, 9, 9, 5, 5 }, 1 },
         { { 0, 0, 10, 10, 10, 0, 5, 5 }, 0 },
-        { { 10, 10, -5, -5, 6, 6, 1, 1 }, 1 },   // covers 6..10
+        { { 10, 10, -5, -5, 6, 6, 1, 1 }, 1 }, // covers 6..10
         { { 10, 10, -5, -5, 5, 5, 1, 1 }, 0 },
         { { 10, 10, -5, -5, 10, 10, 1, 1 }, 1 },
-        { { 3, 4, 0, 0, 0, 0, 4, 5 }, 1 },       // size 0 covers its start cell
+        { { 3, 4, 0, 0, 0, 0, 4, 5 }, 1 }, // size 0 covers its start cell
         { { 3, 4, 0, 0, 0, 0, 3, 5 }, 0 },
         { { 3, 4, -1, 1, 3, 4, 0, 0 }, 1 },
-        { { 0, 0, 5, 5, 0, 5, 5, 5 }, 0 },       // misses vertically
+        { { 0, 0, 5, 5, 0, 5, 5, 5 }, 0 }, // misses vertically
         { { INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, 1 }, 1 },
         { { INT32_MIN, 0, INT32_MIN, 1, INT32_MIN, 0, 1, 1 }, 1 },
     };
     for (Case const& c : cases) {
         int32_t const* r = c.r;
         EXPECT_EQ(num_rect_overlap(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]), c.result)
-            << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " / " << r[4] << "," << r[5] << "," << r[6] << "," << r[7];
+            << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << " / " << r[4] << "," << r[5] << "," << r[6] << ","
+            << r[7];
     }
 }
 

@@ -5,9 +5,9 @@
 
 #include <cfloat>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -60,9 +60,24 @@ TEST(NumText, FloatAndDoubleTexts)
 // Whole numbers take a shortcut past printf; it must give the printed text.
 TEST(NumText, WholeNumbersMatchThePrintedRule)
 {
-    double const values[] = { 1, -1, 7, 10, 100, 1250, 65535, 16777217, 123456789, 2147483648.0,
-                              -2147483649.0, 9999999999.0, -9999999999.0, 1e10, -1e10, 12345678901.0,
-                              1e15, 4294967296.0 * 1024 };
+    double const values[] = { 1,
+                              -1,
+                              7,
+                              10,
+                              100,
+                              1250,
+                              65535,
+                              16777217,
+                              123456789,
+                              2147483648.0,
+                              -2147483649.0,
+                              9999999999.0,
+                              -9999999999.0,
+                              1e10,
+                              -1e10,
+                              12345678901.0,
+                              1e15,
+                              4294967296.0 * 1024 };
     for (double v : values) {
         char printed[40];
         txt_number_to_text(v, 10, printed);
@@ -109,10 +124,20 @@ TEST(NumText, FloatToIntSaturates)
         int32_t result;
     };
     Case const cases[] = {
-        { 2.9, 2 }, { -2.9, -2 }, { -0.5, 0 }, { 2147483647.0, INT32_MAX }, { 2147483647.9, INT32_MAX },
-        { 2147483648.0, INT32_MAX }, { 1e10, INT32_MAX }, { INFINITY, INT32_MAX },
-        { -2147483648.0, INT32_MIN }, { -2147483648.9, INT32_MIN }, { -1e10, INT32_MIN },
-        { -INFINITY, INT32_MIN }, { NAN, 0 }, { -NAN, 0 },
+        { 2.9, 2 },
+        { -2.9, -2 },
+        { -0.5, 0 },
+        { 2147483647.0, INT32_MAX },
+        { 2147483647.9, INT32_MAX },
+        { 2147483648.0, INT32_MAX },
+        { 1e10, INT32_MAX },
+        { INFINITY, INT32_MAX },
+        { -2147483648.0, INT32_MIN },
+        { -2147483648.9, INT32_MIN },
+        { -1e10, INT32_MIN },
+        { -INFINITY, INT32_MIN },
+        { NAN, 0 },
+        { -NAN, 0 },
     };
     for (Case const& c : cases)
         EXPECT_EQ(num_float_to_int(c.value), c.result) << c.value;
@@ -137,8 +162,8 @@ TEST(NumText, TextToNumber)
         float value;
     };
     FloatCase const floats[] = {
-        { "  2.5xyz", 2.5f }, { "abc", 0.0f }, { "", 0.0f }, { "-3.9", -3.9f }, { "12abc", 12.0f },
-        { "0.1", 0.1f }, { "1e40", INFINITY }, { "-1e40", -INFINITY }, { "1e-50", 0.0f },
+        { "  2.5xyz", 2.5f }, { "abc", 0.0f },      { "", 0.0f },           { "-3.9", -3.9f }, { "12abc", 12.0f },
+        { "0.1", 0.1f },      { "1e40", INFINITY }, { "-1e40", -INFINITY }, { "1e-50", 0.0f },
     };
     for (FloatCase const& c : floats) {
         EXPECT_EQ(RtString(c.text).to_float(), c.value) << c.text;
@@ -150,10 +175,18 @@ TEST(NumText, TextToNumber)
         int32_t value;
     };
     IntCase const ints[] = {
-        { "12.9", 12 }, { "-0x10", 0 }, { "99999999999", INT32_MAX }, { "-99999999999", INT32_MIN },
-        { "2147483647", INT32_MAX }, { "2147483648", INT32_MAX }, { "-2147483648", INT32_MIN },
-        { "-2147483649", INT32_MIN }, { "99999999999999999999999", INT32_MAX }, { " \t+42", 42 },
-        { "NO_DATA", 0 }, { "", 0 },
+        { "12.9", 12 },
+        { "-0x10", 0 },
+        { "99999999999", INT32_MAX },
+        { "-99999999999", INT32_MIN },
+        { "2147483647", INT32_MAX },
+        { "2147483648", INT32_MAX },
+        { "-2147483648", INT32_MIN },
+        { "-2147483649", INT32_MIN },
+        { "99999999999999999999999", INT32_MAX },
+        { " \t+42", 42 },
+        { "NO_DATA", 0 },
+        { "", 0 },
     };
     for (IntCase const& c : ints) {
         EXPECT_EQ(RtString(c.text).to_int(), c.value) << c.text;
@@ -223,8 +256,8 @@ bool switch_to_a_comma_locale()
     setenv("LOCPATH", dir.c_str(), 1);
     bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     if (!switched) {
-        std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir
-            + "/de_DE.UTF-8' >/dev/null 2>&1";
+        std::string command
+            = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
         switched = std::system(command.c_str()) == 0 && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     }
     unsetenv("LOCPATH");

@@ -31,15 +31,9 @@ TEST(RtArray, DimShapes)
         bool inline_storage;
     };
     Case const cases[] = {
-        { { 5, 0, 0, 0 }, 1, 8, true },
-        { { 15, 0, 0, 0 }, 1, 16, true },
-        { { 16, 0, 0, 0 }, 1, 24, false },
-        { { 3, 4, 0, 0 }, 2, 16, true },
-        { { 0, 0, 0, 0 }, 0, 8, true },
-        { { -3, 0, 0, 0 }, 0, 8, true },
-        { { 4, -2, 0, 0 }, 2, 8, true },
-        { { 2, 3, 4, 5 }, 4, 128, false },
-        { { 2, 0, 3, 0 }, 3, 8, true },
+        { { 5, 0, 0, 0 }, 1, 8, true },  { { 15, 0, 0, 0 }, 1, 16, true },  { { 16, 0, 0, 0 }, 1, 24, false },
+        { { 3, 4, 0, 0 }, 2, 16, true }, { { 0, 0, 0, 0 }, 0, 8, true },    { { -3, 0, 0, 0 }, 0, 8, true },
+        { { 4, -2, 0, 0 }, 2, 8, true }, { { 2, 3, 4, 5 }, 4, 128, false }, { { 2, 0, 3, 0 }, 3, 8, true },
     };
     for (Case const& c : cases) {
         RtArrayFloat array;

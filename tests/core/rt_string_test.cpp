@@ -45,8 +45,8 @@ TEST(RtString, ReserveFollowsTheCapacityRule)
         uint32_t n;
         uint32_t capacity;
     };
-    Case const cases[] = { { 1, 4 }, { 2, 4 }, { 3, 8 }, { 4, 8 }, { 6, 8 }, { 7, 12 }, { 15, 20 },
-                           { 36, 40 }, { 63, 68 }, { 1024, 1028 } };
+    Case const cases[] = { { 1, 4 },  { 2, 4 },   { 3, 8 },   { 4, 8 },   { 6, 8 },
+                           { 7, 12 }, { 15, 20 }, { 36, 40 }, { 63, 68 }, { 1024, 1028 } };
     for (Case const& c : cases) {
         RtString s;
         s.reserve(c.n, false);

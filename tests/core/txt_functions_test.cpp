@@ -30,8 +30,9 @@ TEST(TxtFunctions, Mid)
         char const* text;
     };
     Case const cases[] = {
-        { 1, 3, "ell" }, { 1, -1, "ello" }, { 3, 10, "lo" }, { 5, 1, "" }, { -1, 2, "" },
-        { 1, 0, "" }, { 0, 5, "hello" }, { 2, INT32_MAX, "llo" }, { INT32_MAX, INT32_MAX, "" },
+        { 1, 3, "ell" },   { 1, -1, "ello" },       { 3, 10, "lo" },
+        { 5, 1, "" },      { -1, 2, "" },           { 1, 0, "" },
+        { 0, 5, "hello" }, { 2, INT32_MAX, "llo" }, { INT32_MAX, INT32_MAX, "" },
     };
     for (Case const& c : cases)
         EXPECT_EQ(text_of(txt_mid(hello, c.start, c.count)), c.text) << c.start << "," << c.count;
@@ -51,15 +52,15 @@ TEST(TxtFunctions, Find)
         int32_t index;
     };
     Case const cases[] = {
-        { "abcabc", "bc", 0, 1 }, { "abcabc", "bc", 2, 4 }, { "abcabc", "bc", 5, -1 },
-        { "abcabc", "bc", 6, -1 }, { "abcabc", "bc", 7, -1 }, { "abcabc", "bc", -1, -1 },
-        { "abc", "", 3, 3 }, { "abc", "", 4, -1 }, { "abc", "", 0, 0 }, { "aBc", "b", 0, -1 },
-        { "", "", 0, 0 }, { "abc", "abcd", 0, -1 },
+        { "abcabc", "bc", 0, 1 },  { "abcabc", "bc", 2, 4 },   { "abcabc", "bc", 5, -1 }, { "abcabc", "bc", 6, -1 },
+        { "abcabc", "bc", 7, -1 }, { "abcabc", "bc", -1, -1 }, { "abc", "", 3, 3 },       { "abc", "", 4, -1 },
+        { "abc", "", 0, 0 },       { "aBc", "b", 0, -1 },      { "", "", 0, 0 },          { "abc", "abcd", 0, -1 },
     };
     for (Case const& c : cases) {
         RtString h(c.haystack);
         RtString n(c.needle);
-        EXPECT_EQ(txt_find_tt(c.haystack, c.needle, c.start), c.index) << c.haystack << " " << c.needle << " " << c.start;
+        EXPECT_EQ(txt_find_tt(c.haystack, c.needle, c.start), c.index)
+            << c.haystack << " " << c.needle << " " << c.start;
         EXPECT_EQ(txt_find_ts(c.haystack, n, c.start), c.index);
         EXPECT_EQ(txt_find_st(h, c.needle, c.start), c.index);
         EXPECT_EQ(txt_find_ss(h, n, c.start), c.index);
@@ -133,21 +134,18 @@ TEST(TxtFunctions, ReplaceAll)
         char const* result;
     };
     Case const cases[] = {
-        { "aaa", "a", "bb", "bbbbbb" },
-        { "abcabc", "bc", "X", "aXaX" },
-        { "abc", "b", "", "ac" },
-        { "abab", "ab", "ba", "baba" },
-        { "xyz", "q", "r", "xyz" },
-        { "", "q", "r", "" },
-        { "abc", "abc", "", "" },
-        { "aaaa", "aa", "a", "aa" },
+        { "aaa", "a", "bb", "bbbbbb" },    { "abcabc", "bc", "X", "aXaX" },
+        { "abc", "b", "", "ac" },          { "abab", "ab", "ba", "baba" },
+        { "xyz", "q", "r", "xyz" },        { "", "q", "r", "" },
+        { "abc", "abc", "", "" },          { "aaaa", "aa", "a", "aa" },
         { "abc", "", "X", "abc" }, // nothing to look for
         { "a.b.c", ".", "::", "a::b::c" },
     };
     for (Case const& c : cases) {
         RtString result = txt_replace_all(RtString(c.source), RtString(c.search), RtString(c.replacement));
         EXPECT_EQ(text_of(result), c.result) << c.source << " / " << c.search << " / " << c.replacement;
-        EXPECT_EQ(text_of(txt_replace_all_copy(RtString(c.source), RtString(c.search), RtString(c.replacement))), c.result);
+        EXPECT_EQ(text_of(txt_replace_all_copy(RtString(c.source), RtString(c.search), RtString(c.replacement))),
+                  c.result);
     }
     EXPECT_EQ(txt_replace_all(RtString("abc"), RtString("abc"), RtString()).data, txt_empty_text);
 }

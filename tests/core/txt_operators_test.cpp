@@ -22,10 +22,14 @@ enum class Order { less, equal, greater, unordered };
 Six expected_for(Order order)
 {
     switch (order) {
-    case Order::less: return { 1, 0, 1, 1, 0, 0 };
-    case Order::equal: return { 1, 1, 0, 0, 0, 1 };
-    case Order::greater: return { 0, 1, 1, 0, 1, 0 };
-    default: return { 0, 0, 1, 0, 0, 0 };
+    case Order::less:
+        return { 1, 0, 1, 1, 0, 0 };
+    case Order::equal:
+        return { 1, 1, 0, 0, 0, 1 };
+    case Order::greater:
+        return { 0, 1, 1, 0, 1, 0 };
+    default:
+        return { 0, 0, 1, 0, 0, 0 };
     }
 }
 
@@ -41,13 +45,14 @@ struct Same {
 
 // The operand types come from the functions alone.
 template<typename L, typename R>
-Six run(int32_t (*le)(L, R), int32_t (*ge)(L, R), int32_t (*ne)(L, R), int32_t (*lt)(L, R),
-        int32_t (*gt)(L, R), int32_t (*eq)(L, R), typename Same<L>::type l, typename Same<R>::type r)
+Six run(int32_t (*le)(L, R), int32_t (*ge)(L, R), int32_t (*ne)(L, R), int32_t (*lt)(L, R), int32_t (*gt)(L, R),
+        int32_t (*eq)(L, R), typename Same<L>::type l, typename Same<R>::type r)
 {
     return { le(l, r), ge(l, r), ne(l, r), lt(l, r), gt(l, r), eq(l, r) };
 }
 
-#define SIX(pair) txt_cmp_le_##pair, txt_cmp_ge_##pair, txt_cmp_ne_##pair, txt_cmp_lt_##pair, txt_cmp_gt_##pair, txt_cmp_eq_##pair
+#define SIX(pair)                                                                                                      \
+    txt_cmp_le_##pair, txt_cmp_ge_##pair, txt_cmp_ne_##pair, txt_cmp_lt_##pair, txt_cmp_gt_##pair, txt_cmp_eq_##pair
 
 // One row per operand pair: the 96 relations, each checked against the order
 // of its operands.
@@ -108,52 +113,56 @@ void check_pairs(PairRow const (&pairs)[4], std::initializer_list<OperandCase> c
 
 TEST(TxtRelations, StringsAgainstStrings)
 {
-    check_pairs(string_pairs, {
-        { "B", "a", 0, Order::less }, // upper case sorts first
-        { "abc", "abc", 0, Order::equal },
-        { "z", "\xE9", 0, Order::less }, // bytes compare unsigned
-        { "", "x", 0, Order::less },
-        { "", "", 0, Order::equal },
-        { "abd", "abc", 0, Order::greater },
-        { "ab", "abc", 0, Order::less },
-    });
+    check_pairs(string_pairs,
+                {
+                    { "B", "a", 0, Order::less }, // upper case sorts first
+                    { "abc", "abc", 0, Order::equal },
+                    { "z", "\xE9", 0, Order::less }, // bytes compare unsigned
+                    { "", "x", 0, Order::less },
+                    { "", "", 0, Order::equal },
+                    { "abd", "abc", 0, Order::greater },
+                    { "ab", "abc", 0, Order::less },
+                });
 }
 
 TEST(TxtRelations, StringsAgainstFloats)
 {
-    check_pairs(float_pairs, {
-        { "  12abc", nullptr, 12.0, Order::equal },
-        { "abc", nullptr, 0.0, Order::equal },
-        { "1e40", nullptr, 3e38, Order::greater }, // reads as infinity
-        { "0.1", nullptr, double(0.1f), Order::equal },
-        { "-5", nullptr, 3.0, Order::less },
-        { "2.5", nullptr, 2.4, Order::greater },
-        { "nan", nullptr, 1.0, Order::unordered },
-        { "1", nullptr, NAN, Order::unordered },
-    });
+    check_pairs(float_pairs,
+                {
+                    { "  12abc", nullptr, 12.0, Order::equal },
+                    { "abc", nullptr, 0.0, Order::equal },
+                    { "1e40", nullptr, 3e38, Order::greater }, // reads as infinity
+                    { "0.1", nullptr, double(0.1f), Order::equal },
+                    { "-5", nullptr, 3.0, Order::less },
+                    { "2.5", nullptr, 2.4, Order::greater },
+                    { "nan", nullptr, 1.0, Order::unordered },
+                    { "1", nullptr, NAN, Order::unordered },
+                });
 }
 
 TEST(TxtRelations, StringsAgainstDoubles)
 {
-    check_pairs(double_pairs, {
-        { "0.1", nullptr, 0.1, Order::greater }, // "0.1" is a float32 first
-        { "0.5", nullptr, 0.5, Order::equal },
-        { "16777217", nullptr, 16777217.0, Order::less },
-        { "1e40", nullptr, 1e300, Order::greater },
-        { "nan", nullptr, 0.0, Order::unordered },
-    });
+    check_pairs(double_pairs,
+                {
+                    { "0.1", nullptr, 0.1, Order::greater }, // "0.1" is a float32 first
+                    { "0.5", nullptr, 0.5, Order::equal },
+                    { "16777217", nullptr, 16777217.0, Order::less },
+                    { "1e40", nullptr, 1e300, Order::greater },
+                    { "nan", nullptr, 0.0, Order::unordered },
+                });
 }
 
 TEST(TxtRelations, StringsAgainstInts)
 {
-    check_pairs(int_pairs, {
-        { "0x10", nullptr, 0, Order::equal }, // base 10 reads the "0"
-        { "12.9", nullptr, 12, Order::equal },
-        { "99999999999", nullptr, 2147483647.0, Order::equal }, // saturates
-        { "-99999999999", nullptr, -2147483648.0, Order::equal },
-        { "-5", nullptr, 3, Order::less },
-        { "8", nullptr, 7, Order::greater },
-    });
+    check_pairs(int_pairs,
+                {
+                    { "0x10", nullptr, 0, Order::equal }, // base 10 reads the "0"
+                    { "12.9", nullptr, 12, Order::equal },
+                    { "99999999999", nullptr, 2147483647.0, Order::equal }, // saturates
+                    { "-99999999999", nullptr, -2147483648.0, Order::equal },
+                    { "-5", nullptr, 3, Order::less },
+                    { "8", nullptr, 7, Order::greater },
+                });
 }
 
 TEST(TxtRelations, EqualityOfStringsLooksAtTheLength)
@@ -189,22 +198,14 @@ TEST(TxtConcat, AllSixteenForms)
         char const* text;
     };
     Case const cases[] = {
-        { "ss", txt_concat_ss(s, s), "abab" },
-        { "ts", txt_concat_ts(t, s), "cdab" },
-        { "is", txt_concat_is(i, s), "-7ab" },
-        { "fs", txt_concat_fs(f, s), ".1000000015ab" },
-        { "ds", txt_concat_ds(d, s), ".1ab" },
-        { "st", txt_concat_st(s, t), "abcd" },
-        { "tt", txt_concat_tt(t, t), "cdcd" },
-        { "it", txt_concat_it(i, t), "-7cd" },
-        { "ft", txt_concat_ft(0.5f, t), ".5cd" },
-        { "dt", txt_concat_dt(-0.5, t), "-.5cd" },
-        { "si", txt_concat_si(s, i), "ab-7" },
-        { "ti", txt_concat_ti(t, 0), "cd0" },
-        { "sf", txt_concat_sf(s, 3.0f), "ab3" },
-        { "tf", txt_concat_tf(t, 1250.0f), "cd1250" },
-        { "sd", txt_concat_sd(s, d), "ab.1" },
-        { "td", txt_concat_td(t, 0.0), "cd0" },
+        { "ss", txt_concat_ss(s, s), "abab" },    { "ts", txt_concat_ts(t, s), "cdab" },
+        { "is", txt_concat_is(i, s), "-7ab" },    { "fs", txt_concat_fs(f, s), ".1000000015ab" },
+        { "ds", txt_concat_ds(d, s), ".1ab" },    { "st", txt_concat_st(s, t), "abcd" },
+        { "tt", txt_concat_tt(t, t), "cdcd" },    { "it", txt_concat_it(i, t), "-7cd" },
+        { "ft", txt_concat_ft(0.5f, t), ".5cd" }, { "dt", txt_concat_dt(-0.5, t), "-.5cd" },
+        { "si", txt_concat_si(s, i), "ab-7" },    { "ti", txt_concat_ti(t, 0), "cd0" },
+        { "sf", txt_concat_sf(s, 3.0f), "ab3" },  { "tf", txt_concat_tf(t, 1250.0f), "cd1250" },
+        { "sd", txt_concat_sd(s, d), "ab.1" },    { "td", txt_concat_td(t, 0.0), "cd0" },
     };
     for (Case const& c : cases) {
         EXPECT_EQ(text_of(c.result), c.text) << c.name;
@@ -241,7 +242,8 @@ TEST(TxtConcat, NumberAppendsChain)
 
 TEST(TxtConcat, HudLine)
 {
-    RtString line = txt_concat_st(txt_concat_sf(txt_concat_st(txt_concat_tf("Level ", 3.0f), "  Leben:"), 5.0f), "  Score:");
+    RtString line
+        = txt_concat_st(txt_concat_sf(txt_concat_st(txt_concat_tf("Level ", 3.0f), "  Leben:"), 5.0f), "  Score:");
     line.append_float(1250.0f);
     EXPECT_EQ(text_of(line), "Level 3  Leben:5  Score:1250");
 }

@@ -24,8 +24,8 @@ TEST(AppEnd, ExitStatusOfEndCodes)
         int status;
     };
     Case const cases[] = {
-        { 0, 0 }, { -0.0f, 0 }, { 3, 3 }, { 7, 7 }, { 8, 8 }, { 9, 9 }, { 20, 20 }, { 255, 255 },
-        { 256, 1 }, { 0.5f, 1 }, { -1, 1 }, { NAN, 1 }, { 1e30f, 1 },
+        { 0, 0 },     { -0.0f, 0 }, { 3, 3 },    { 7, 7 },  { 8, 8 },   { 9, 9 },     { 20, 20 },
+        { 255, 255 }, { 256, 1 },   { 0.5f, 1 }, { -1, 1 }, { NAN, 1 }, { 1e30f, 1 },
     };
     for (Case const& c : cases)
         EXPECT_EQ(app_end_exit_status(c.code), c.status) << c.code;
@@ -35,8 +35,18 @@ using AppEndDeathTest = testing::Test;
 
 TEST(AppEndDeathTest, ExitsWithTheEndCode)
 {
-    EXPECT_EXIT({ app_set_end_code(9); app_end(); }, testing::ExitedWithCode(9), "");
-    EXPECT_EXIT({ app_set_end_code(0); app_end(); }, testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            app_set_end_code(9);
+            app_end();
+        },
+        testing::ExitedWithCode(9), "");
+    EXPECT_EXIT(
+        {
+            app_set_end_code(0);
+            app_end();
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 void report_sequence()

@@ -114,7 +114,12 @@ TEST_F(FileChannelTest, BlocksGiveShortTailsAndFilesDoNot)
     // A position before the start of the block is no read before the buffer.
     file_seek(1, -1, 0);
     EXPECT_EXIT(file_read_u8(1, v), ExitedWithCode(3), "");
-    EXPECT_EXIT({ RtString s; file_read_string(1, s, 2); }, ExitedWithCode(3), "");
+    EXPECT_EXIT(
+        {
+            RtString s;
+            file_read_string(1, s, 2);
+        },
+        ExitedWithCode(3), "");
     file_seek(1, INT_MIN, 0);
     file_seek(1, -1, 1);
     EXPECT_EQ(file_channel_position(1), INT_MIN);
@@ -159,7 +164,12 @@ TEST_F(FileChannelTest, ChannelNumbersOutsideTheTableEndTheProgram)
     EXPECT_EXIT(file_write_u8(8, 1), ExitedWithCode(7), "");
     EXPECT_EXIT(file_seek(-8, 0, 0), ExitedWithCode(7), "");
     EXPECT_EXIT(file_close(8), ExitedWithCode(7), "");
-    EXPECT_EXIT({ RtString s; file_read_string(8, s, 1); }, ExitedWithCode(7), "");
+    EXPECT_EXIT(
+        {
+            RtString s;
+            file_read_string(8, s, 1);
+        },
+        ExitedWithCode(7), "");
 }
 
 TEST_F(FileChannelTest, WritesWithoutAFileEndTheProgram)
@@ -208,7 +218,8 @@ TEST_F(FileChannelTest, SeeksAndOpenModes)
 TEST_F(FileChannelTest, PackExtractsOutliveThePacksNextRequest)
 {
     FilePack pack;
-    set_base_path(pack, program_with_pack({ { "only-in-pack.dat", lzo_pack(bytes_of("packed line\r\nsecond")) } }, true));
+    set_base_path(pack,
+                  program_with_pack({ { "only-in-pack.dat", lzo_pack(bytes_of("packed line\r\nsecond")) } }, true));
     file_general_pack = &pack;
 
     start_capture();
@@ -217,9 +228,9 @@ TEST_F(FileChannelTest, PackExtractsOutliveThePacksNextRequest)
     EXPECT_EQ(file_channel_open(6, text("only-in-pack.dat"), 1), 1);
     std::string printed = end_capture();
     EXPECT_EQ(printed,
-        "request: fopen(\"only-in-pack.dat\", \"rb\") failed\n"
-        "request: fopen(\"only-in-pack.dat\", \"rb\") failed\n"
-        "request: fopen(\"only-in-pack.dat\", \"rb\") failed\n");
+              "request: fopen(\"only-in-pack.dat\", \"rb\") failed\n"
+              "request: fopen(\"only-in-pack.dat\", \"rb\") failed\n"
+              "request: fopen(\"only-in-pack.dat\", \"rb\") failed\n");
 
     RtString s;
     file_read_line(6, s);

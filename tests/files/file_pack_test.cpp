@@ -198,8 +198,9 @@ TEST_F(FilePackTest, UnusableBasesDisableThePack)
     use_base(at("no-such-program"));
     EXPECT_EQ(request("x.png", out, true, &printed), 0);
     EXPECT_EQ(printed,
-        "request: fopen(\"x.png\", \"rb\") failed\n"
-        "request: fopen(\"" + at("no-such-program") + "\", \"rb\") failed\n");
+              "request: fopen(\"x.png\", \"rb\") failed\n"
+              "request: fopen(\""
+                  + at("no-such-program") + "\", \"rb\") failed\n");
     EXPECT_EQ(pack.enabled, 0);
 
     // A base without a trailer: disabled after the first miss, and later
@@ -244,12 +245,18 @@ TEST_F(FilePackTest, TruncatedAndDamagedPacksAreMissesThatKeepThePackEnabled)
         { "shorter than the trailer", Bytes { 's', 'b', 'X' } },
         { "directory offset past the end", with([&](Bytes& b) { set32(b, b.size() - 4, 1 << 30); }) },
         { "directory offset before the start", with([&](Bytes& b) { set32(b, b.size() - 4, -(1 << 30)); }) },
-        { "name running past the end", with([&](Bytes& b) { set32(b, b.size() - 4, int32_t(b.size() - 8)); b[b.size() - 8] = 200; }) },
+        { "name running past the end", with([&](Bytes& b) {
+              set32(b, b.size() - 4, int32_t(b.size() - 8));
+              b[b.size() - 8] = 200;
+          }) },
         { "data offset past the end", with([&](Bytes& b) { set32(b, dir_at + 1 + 5, 1 << 30); }) },
         { "negative data offset", with([&](Bytes& b) { set32(b, dir_at + 1 + 5, -5); }) },
         { "negative packed length", with([&](Bytes& b) { set32(b, dir_at + 1 + 5 + 4, -1); }) },
         { "packed length past the end", with([&](Bytes& b) { set32(b, dir_at + 1 + 5 + 4, 1 << 30); }) },
-        { "directory without its end", with([&](Bytes& b) { b[dir_at + 1] = 'x'; b[dir_at + 1 + 5 + 8] = 9; }) },
+        { "directory without its end", with([&](Bytes& b) {
+              b[dir_at + 1] = 'x';
+              b[dir_at + 1 + 5 + 8] = 9;
+          }) },
     };
     for (Case const& c : cases) {
         write_file(at("damaged"), c.base);
@@ -274,7 +281,8 @@ TEST_F(FilePackTest, DataThatDoesNotUnpackIsAnEmptyExtract)
     damaged.resize(damaged.size() - 3);
     Bytes claims_too_much = lzo_pack(bytes_of("tiny"));
     claims_too_much[3] = 0x7F;
-    use_base(program_with_pack({ { "bad.bin", damaged }, { "greedy.bin", claims_too_much }, { "short.bin", { 1, 2 } } }, true));
+    use_base(program_with_pack({ { "bad.bin", damaged }, { "greedy.bin", claims_too_much }, { "short.bin", { 1, 2 } } },
+                               true));
     for (char const* name : { "bad.bin", "greedy.bin", "short.bin" }) {
         char out[file_path_room];
         ASSERT_EQ(request(name, out, true), 1) << name;

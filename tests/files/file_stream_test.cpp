@@ -57,11 +57,12 @@ TEST_F(FileStreamTest, OpenMessagesAreExact)
     std::string long_name(1022, 'n');
     EXPECT_EQ(file_fopen_case(long_name.c_str(), "rb"), nullptr);
     EXPECT_EQ(end_capture(),
-        "request: fopen(\"missing.txt\", \"rb\") failed\n"
-        "wrt-request: fopen(\"nodir/new.txt\", \"wb\") failed\n\n"
-        "request: fopen_case(\"sub\", \"wb\") opens \"Sub\": failed\n"
-        "request: fopen_case(\"Sub\", \"ab\") opens \"Sub\": failed\n"
-        "request: fopen(\"" + long_name + "\", \"rb\") failed\n");
+              "request: fopen(\"missing.txt\", \"rb\") failed\n"
+              "wrt-request: fopen(\"nodir/new.txt\", \"wb\") failed\n\n"
+              "request: fopen_case(\"sub\", \"wb\") opens \"Sub\": failed\n"
+              "request: fopen_case(\"Sub\", \"ab\") opens \"Sub\": failed\n"
+              "request: fopen(\""
+                  + long_name + "\", \"rb\") failed\n");
 }
 
 TEST_F(FileStreamTest, WritesReuseAnExistingNameInAnotherCase)
@@ -133,8 +134,7 @@ TEST_F(FileStreamTest, WholeFileWritesKeepTheOldFileUntilTheyComplete)
 
     // Nothing of the temporary files stays behind.
     std::string listing;
-    if (DIR* d = opendir("."))
-    {
+    if (DIR* d = opendir(".")) {
         while (dirent* e = readdir(d))
             listing += std::string(e->d_name) + " ";
         closedir(d);
@@ -215,10 +215,10 @@ TEST_F(FileStreamTest, WriteOpenFailuresAndMemoryNames)
     EXPECT_EQ(file_open_write_case(s, "nodir/x.txt"), 0);
     EXPECT_EQ(file_open_write_case(s, "adir"), 0);
     EXPECT_EQ(end_capture(),
-        "wrt-request: fopen(\"nodir/x.txt\", \"wb\") failed\n\n"
-        "can't write to file: nodir/x.txt\n"
-        "request: fopen_case(\"adir\", \"wb\") opens \"adir\": failed\n"
-        "can't write to file: adir\n");
+              "wrt-request: fopen(\"nodir/x.txt\", \"wb\") failed\n\n"
+              "can't write to file: nodir/x.txt\n"
+              "request: fopen_case(\"adir\", \"wb\") opens \"adir\": failed\n"
+              "can't write to file: adir\n");
     EXPECT_EQ(s.file, nullptr);
 }
 

@@ -77,7 +77,7 @@ class TempDirTest : public ::testing::Test {
 protected:
     TempDir temp;
     std::string const& dir = temp.path();
-    WorkingDirectory cwd {dir};
+    WorkingDirectory cwd { dir };
 
     std::string at(std::string const& name) const { return dir + "/" + name; }
 

@@ -123,7 +123,8 @@ TEST_F(IniFileTest, SaveThenLoadIsAFixedPoint)
     file_ini_put(t("Main"), t("height"), t("240"));
     file_ini_open(t("elsewhere.ini"));
     std::string first = read_file("fix.ini");
-    EXPECT_EQ(first, "[]\r\nx=1\r\n[Main]\r\nwidth=320\r\nname=Glider Pilot ; best\r\nheight=240\r\n[Keys]\r\nfire=B\r\n");
+    EXPECT_EQ(first,
+              "[]\r\nx=1\r\n[Main]\r\nwidth=320\r\nname=Glider Pilot ; best\r\nheight=240\r\n[Keys]\r\nfire=B\r\n");
     // Load and save again: the same text.
     file_ini_open(t("fix.ini"));
     std::string before = shape(file_ini);
@@ -250,7 +251,7 @@ TEST_F(IniFileTest, AFileThatDoesNotFitInMemoryLoadsNothingAndIsNeverOverwritten
     for (int i = 0; i < 100000; ++i)
         text += "[s" + std::to_string(i) + "]\nk=v\n";
     write_file("bomb.ini", text);
-    LimitedRun const run = run_with_address_space_limit(rlim_t {256} << 20, [] {
+    LimitedRun const run = run_with_address_space_limit(rlim_t { 256 } << 20, [] {
         file_ini_open(t("bomb.ini"));
         if (file_ini.sections.count != 0 || file_ini.path.length != 0)
             return 1;

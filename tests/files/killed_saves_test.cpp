@@ -151,9 +151,9 @@ class KilledSavesTest : public TempDirTest {};
 TEST_F(KilledSavesTest, LeaveTheOldOrTheNewFileAndOneTemporaryFileAtMost)
 {
     Saver const savers[] = {
-        {"INI file", ini_text, save_ini},
-        {"line file", line_text, save_lines},
-        {"channel file", channel_text, save_channel},
+        { "INI file", ini_text, save_ini },
+        { "line file", line_text, save_lines },
+        { "channel file", channel_text, save_channel },
     };
     unsigned const seed = std::random_device {}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -180,8 +180,8 @@ TEST_F(KilledSavesTest, LeaveTheOldOrTheNewFileAndOneTemporaryFileAtMost)
         long latest = long(whole.count()) * 5 / 4;
         int cut_short = 0;
         auto const begin = std::chrono::steady_clock::now();
-        for (int kill = 0; kill < most_kills && (kill < least_kills || std::chrono::steady_clock::now() - begin < budget);
-             ++kill) {
+        for (int kill = 0;
+             kill < most_kills && (kill < least_kills || std::chrono::steady_clock::now() - begin < budget); ++kill) {
             int const version = current + 1;
             long const moment = std::uniform_int_distribution<long>(0, latest)(random);
             save_in_child(saver, path, version, std::chrono::microseconds(moment));

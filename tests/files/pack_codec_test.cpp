@@ -57,7 +57,9 @@ TEST(PackCodecTest, LzssStreamsWorkedByHand)
     long_stream.push_back(0x00);
     std::string long_expect = history + history.substr(0, 17);
     Case const cases[] = {
-        { "eight literals, then the end pair", { 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x80, 0x00 }, "abcdefgh" },
+        { "eight literals, then the end pair",
+          { 0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x80, 0x00 },
+          "abcdefgh" },
         { "overlapping copy of distance 1", { 0x60, 'a', 0x02, 0x01, 0x00 }, "aaaaa" },
         { "17 bytes from distance 133", long_stream, long_expect },
         { "no end pair: stops at the end of the input", { 0x00, 'x', 'y' }, "xy" },

@@ -167,8 +167,9 @@ TEST_F(FinalLevel, EnterStopsTheDashWhileDrawing)
     io.keys = { game_key::enter };
     final_level_draw(g, io);
     EXPECT_EQ(g.dashing, 0.0f);
-    EXPECT_EQ(io.calls("draw"), (std::vector<std::string> { "draw 17 80 0", "draw 17 150 0", "draw 10 0 0",
-                                                             "draw 22 0 0", "draw 22 200 0" }));
+    EXPECT_EQ(
+        io.calls("draw"),
+        (std::vector<std::string> { "draw 17 80 0", "draw 17 150 0", "draw 10 0 0", "draw 22 0 0", "draw 22 200 0" }));
 }
 
 TEST_F(FinalLevel, ExitNeedsTheRightRingElseItIsACrash)

@@ -81,7 +81,7 @@ protected:
         char const* keep = std::getenv("SORVEL_GAME_PAD_SCRIPT_OUT");
         if (goldens && keep)
             std::ofstream(keep) << script;
-        EXPECT_EQ(run_program(program, last_frame + 100, "trace", {"SORVEL_FRAME_HASHES=" + dir + "/hashes"}), 0);
+        EXPECT_EQ(run_program(program, last_frame + 100, "trace", { "SORVEL_FRAME_HASHES=" + dir + "/hashes" }), 0);
 
         // The states in order, the texts seen, and the last frame.
         std::ifstream in(dir + "/trace");
@@ -101,8 +101,9 @@ protected:
             if (course.empty() || course.back() != state)
                 course.push_back(state);
         }
-        EXPECT_EQ(course, (std::vector<std::string> { "1", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
-                                                      "14", "15", "0", "1" }));
+        EXPECT_EQ(course,
+                  (std::vector<std::string> { "1", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
+                                              "0", "1" }));
         EXPECT_GT(texts["text 80 100 WORLD 1 COMPLETE"], 0);
         EXPECT_GT(texts["text 80 50 CONGRATULATION"], 0);
         EXPECT_GT(texts["text 80 80 WORLD 2 COMPLETE"], 0);
@@ -117,7 +118,7 @@ protected:
             check_key_frames(program, last_frame + 100);
         if (cross_check) {
             EXPECT_EQ(run_program(program, last_frame + 100, "trace-gp2x",
-                                  {"SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x"}, SORVEL_GP2X_PATH),
+                                  { "SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x" }, SORVEL_GP2X_PATH),
                       0);
             two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes", dir + "/hashes-gp2x");
         }
@@ -154,8 +155,8 @@ protected:
         // Halfway through the final level: the rings and the glider among them.
         uint32_t const final_frame = final_level[final_level.size() / 2];
 
-        std::string const list = std::to_string(world_1_complete) + "," + std::to_string(final_frame) + ","
-            + std::to_string(end_screen);
+        std::string const list
+            = std::to_string(world_1_complete) + "," + std::to_string(final_frame) + "," + std::to_string(end_screen);
         EXPECT_EQ(run_program(program, frame_limit, "trace2",
                               { "SORVEL_FRAME_DUMP=" + list, "SORVEL_FRAME_DUMP_FORMAT=rgb565",
                                 "SORVEL_FRAME_DUMP_DIR=" + dir }),
@@ -201,15 +202,12 @@ TEST_F(FullGame, PlainBoxesAreSolvedAndTheProgramPlaysTheSolution)
         int w, h;
         bool (*hole)(int, int, int, int);
     } const boxes[] = {
-        { "plane.png", 16, 8, nullptr },     { "up.png", 20, 240, nullptr },
-        { "down.png", 20, 240, nullptr },    { "up1.png", 20, 240, nullptr },
-        { "tisch.png", 24, 12, nullptr },    { "regal.png", 24, 10, nullptr },
-        { "stachel.png", 14, 14, nullptr },  { "globus.png", 16, 16, nullptr },
-        { "tropfen.png", 6, 8, nullptr },    { "enemy.png", 14, 10, nullptr },
-        { "schalter.png", 12, 12, nullptr }, { "1up.png", 10, 10, nullptr },
-        { "ring.png", 22, 22, ring_hole },   { "explosion.png", 120, 35, nullptr },
-        { "splash.png", 32, 24, nullptr },   { "splash2.png", 32, 24, nullptr },
-        { "menu.png", 128, 160, nullptr },   { "menbg.png", 32, 24, nullptr },
+        { "plane.png", 16, 8, nullptr },     { "up.png", 20, 240, nullptr },        { "down.png", 20, 240, nullptr },
+        { "up1.png", 20, 240, nullptr },     { "tisch.png", 24, 12, nullptr },      { "regal.png", 24, 10, nullptr },
+        { "stachel.png", 14, 14, nullptr },  { "globus.png", 16, 16, nullptr },     { "tropfen.png", 6, 8, nullptr },
+        { "enemy.png", 14, 10, nullptr },    { "schalter.png", 12, 12, nullptr },   { "1up.png", 10, 10, nullptr },
+        { "ring.png", 22, 22, ring_hole },   { "explosion.png", 120, 35, nullptr }, { "splash.png", 32, 24, nullptr },
+        { "splash2.png", 32, 24, nullptr },  { "menu.png", 128, 160, nullptr },     { "menbg.png", 32, 24, nullptr },
         { "gameover.png", 32, 24, nullptr },
     };
     for (Box const& b : boxes)

@@ -30,8 +30,8 @@ namespace {
 
 struct TraceFrame {
     int number = 0;
-    std::map<std::string, std::string> values;  // "state" -> "4"
-    std::vector<std::string> events;            // the lines before the frame line
+    std::map<std::string, std::string> values; // "state" -> "4"
+    std::vector<std::string> events;           // the lines before the frame line
 };
 
 std::vector<TraceFrame> read_trace(std::string const& path)
@@ -135,13 +135,12 @@ protected:
 
 // Pad words: B (X key) 0x2000, Start (Enter) 0x100, left 0x4, down 0x10. A line
 // holds from its frame (frames presented so far) on.
-char const* const two_crashes_script =
-    "11 0x2000\n13 0\n"    // start in the menu
-    "20 0x4\n21 0\n"       // one step left: the glider sinks to the floor at x -3
-    "160 0x4\n161 0\n"     // the same after the lost life
-    "300 0x100\n302 0\n"   // Enter on the game-over screen
-    "310 0x10\n312 0\n"    // Down to the exit item
-    "315 0x2000\n";        // and confirm
+char const* const two_crashes_script = "11 0x2000\n13 0\n"  // start in the menu
+                                       "20 0x4\n21 0\n"     // one step left: the glider sinks to the floor at x -3
+                                       "160 0x4\n161 0\n"   // the same after the lost life
+                                       "300 0x100\n302 0\n" // Enter on the game-over screen
+                                       "310 0x10\n312 0\n"  // Down to the exit item
+                                       "315 0x2000\n";      // and confirm
 
 TEST_F(GameRun, TwoCrashesInLevelOneGameOverBackToTheMenuAndExit)
 {
@@ -202,9 +201,9 @@ TEST_F(GameRun, TwoCrashesInLevelOneGameOverBackToTheMenuAndExit)
 // The F100/F200 program plays the same script the same way, frame by frame.
 TEST_F(GameRun, TheF100ProgramPlaysTheTwoCrashesFrameForFrame)
 {
-    EXPECT_EQ(run(two_crashes_script, 600, {"SORVEL_FRAME_HASHES=" + dir + "/hashes"}), 0);
+    EXPECT_EQ(run(two_crashes_script, 600, { "SORVEL_FRAME_HASHES=" + dir + "/hashes" }), 0);
     EXPECT_EQ(
-        run(two_crashes_script, 600, {"SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x"}, SORVEL_GP2X_PATH, "trace-gp2x"),
+        run(two_crashes_script, 600, { "SORVEL_FRAME_HASHES=" + dir + "/hashes-gp2x" }, SORVEL_GP2X_PATH, "trace-gp2x"),
         0);
     two_programs::expect_same_game(dir + "/trace", dir + "/trace-gp2x", dir + "/hashes", dir + "/hashes-gp2x");
 }
@@ -264,11 +263,11 @@ TEST_F(GameRun, TheMenuWaitsForItsSampleOnTheVirtualClockWhateverTheAudioDevice)
         std::vector<std::string> env;
         char const* program = SORVEL_WIZ_PATH;
     } const devices[] = {
-        {"dummy", {"SDL_AUDIODRIVER=dummy"}},
-        {"dummy-again", {"SDL_AUDIODRIVER=dummy"}},
-        {"at-once", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0"}},
-        {"slow", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=200"}},
-        {"f100", {"SDL_AUDIODRIVER=dummy"}, SORVEL_GP2X_PATH},
+        { "dummy", { "SDL_AUDIODRIVER=dummy" } },
+        { "dummy-again", { "SDL_AUDIODRIVER=dummy" } },
+        { "at-once", { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=0" } },
+        { "slow", { "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=200" } },
+        { "f100", { "SDL_AUDIODRIVER=dummy" }, SORVEL_GP2X_PATH },
     };
     int const frames = 220;
     for (Device const& d : devices) {
@@ -301,14 +300,14 @@ TEST_F(GameRun, TheMenuWaitsForItsSampleOnTheVirtualClockWhateverTheAudioDevice)
 TEST_F(GameRun, FifosAtTheConsolesFixedPathsHoldTheF200ProgramNowhere)
 {
     std::string const root = dir + "/devices";
-    for (char const* d : {"", "/dev", "/dev/touchscreen", "/etc"})
+    for (char const* d : { "", "/dev", "/dev/touchscreen", "/etc" })
         ASSERT_EQ(mkdir((root + d).c_str(), 0700), 0) << d;
     std::ofstream(root + "/dev/touchscreen/wm97xx").flush();
     std::ofstream(root + "/dev/mmuhack").flush();
     int const frames = 40;
     auto run_f200 = [&](char const* name) {
         std::vector<std::string> const env
-            = {"SORVEL_DEVICE_ROOT=" + root, "SORVEL_FRAME_HASHES=" + dir + "/hashes-" + name};
+            = { "SORVEL_DEVICE_ROOT=" + root, "SORVEL_FRAME_HASHES=" + dir + "/hashes-" + name };
         int const status = run(two_crashes_script, frames, env, SORVEL_GP2X_PATH, "trace-gp2x", 30);
         EXPECT_EQ(count_lines(dir + "/hashes-" + name), frames) << name;
         return status;
@@ -320,7 +319,7 @@ TEST_F(GameRun, FifosAtTheConsolesFixedPathsHoldTheF200ProgramNowhere)
     EXPECT_EQ(read_text(dir + "/stdout").find("touchscreen device not present"), std::string::npos);
     EXPECT_EQ(two_programs::first_difference(dir + "/hashes-no-calibration", dir + "/hashes-calibration-fifo"), "");
 
-    for (char const* path : {"/dev/touchscreen/wm97xx", "/dev/mmuhack", "/etc/open2x"}) {
+    for (char const* path : { "/dev/touchscreen/wm97xx", "/dev/mmuhack", "/etc/open2x" }) {
         std::remove((root + path).c_str());
         ASSERT_EQ(mkfifo((root + path).c_str(), 0600), 0) << path;
     }

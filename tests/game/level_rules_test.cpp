@@ -30,11 +30,11 @@ TEST(VerticalMotion, EachModeMovesByItsAmount)
         float mode;
         float y_after;
     } const cases[] = {
-        { 0.0f, 52.0f },   // glide
-        { 1.0f, 47.0f },   // updraft
-        { -1.0f, 54.0f },  // downdraft
-        { -2.0f, 50.0f },  // held
-        { 2.0f, 50.0f },   // any other value: none
+        { 0.0f, 52.0f },  // glide
+        { 1.0f, 47.0f },  // updraft
+        { -1.0f, 54.0f }, // downdraft
+        { -2.0f, 50.0f }, // held
+        { 2.0f, 50.0f },  // any other value: none
         { 0.5f, 50.0f },
     };
     for (Case const& c : cases) {
@@ -54,12 +54,9 @@ TEST(Steering, LeftThenRightThreePixelsNotWhileCrashed)
         float crashed;
         float x_after;
     } const cases[] = {
-        { false, false, 0.0f, 100.0f },
-        { true, false, 0.0f, 97.0f },
-        { false, true, 0.0f, 103.0f },
-        { true, true, 0.0f, 100.0f }, // both cancel
-        { true, false, 1.0f, 100.0f },
-        { false, true, 1.0f, 100.0f },
+        { false, false, 0.0f, 100.0f }, { true, false, 0.0f, 97.0f },
+        { false, true, 0.0f, 103.0f },  { true, true, 0.0f, 100.0f }, // both cancel
+        { true, false, 1.0f, 100.0f },  { false, true, 1.0f, 100.0f },
     };
     for (Case const& c : cases) {
         GameGlobals g;
@@ -82,11 +79,8 @@ TEST(Bounds, HeldAtTheTopCrashesOnlyBelow200)
         float y_after;
         float crashed;
     } const cases[] = {
-        { -3.0f, 0.0f, 0.0f },
-        { 0.0f, 0.0f, 0.0f },
-        { 200.0f, 200.0f, 0.0f },
-        { 200.5f, 200.5f, 1.0f },
-        { 204.0f, 204.0f, 1.0f },
+        { -3.0f, 0.0f, 0.0f },    { 0.0f, 0.0f, 0.0f },     { 200.0f, 200.0f, 0.0f },
+        { 200.5f, 200.5f, 1.0f }, { 204.0f, 204.0f, 1.0f },
     };
     for (Case const& c : cases) {
         GameGlobals g;
@@ -158,8 +152,9 @@ TEST(EntryBonus, FirstLevelStartsTheMusicAndKeepsScoreAndX)
     level_enter(g, level(4.0f), io);
     EXPECT_EQ(g.score, 100.0f);
     EXPECT_EQ(g.level_time, 0.0f);
-    EXPECT_EQ(io.log, (std::vector<std::string> { "background gfx/back1.bmp", "music sound/world1.mp3 1",
-                                                  "music_volume .05000000075" }));
+    EXPECT_EQ(io.log,
+              (std::vector<std::string> { "background gfx/back1.bmp", "music sound/world1.mp3 1",
+                                          "music_volume .05000000075" }));
 }
 
 TEST(EntryBonus, StartXAndResetsByLevel)
@@ -273,12 +268,13 @@ TEST(Collisions, GliderTestedAtItsTruncatedPositionAgainstEachEntryInOrder)
     g.vertical_mode = 1.0f;
     FakeIo io;
     level_collisions(g, level(4.0f), io);
-    EXPECT_EQ(io.log, (std::vector<std::string> {
-                          "collide 10 12 33 11 80 33",
-                          "collide 10 12 33 14 150 60",
-                          "collide 10 12 33 13 180 170",
-                          "collide 10 12 33 11 290 33",
-                      }));
+    EXPECT_EQ(io.log,
+              (std::vector<std::string> {
+                  "collide 10 12 33 11 80 33",
+                  "collide 10 12 33 14 150 60",
+                  "collide 10 12 33 13 180 170",
+                  "collide 10 12 33 11 290 33",
+              }));
     EXPECT_EQ(g.vertical_mode, 0.0f) << "no hit: glide";
 }
 
@@ -319,9 +315,9 @@ TEST(Collisions, ConditionsGateTheColumns)
         float switch_on;
         float mode_after;
     } const cases[] = {
-        { 8, 85, 125, 125.0f, 0, 0.0f },   // 1-5: x 85 lifts only below y 125
+        { 8, 85, 125, 125.0f, 0, 0.0f }, // 1-5: x 85 lifts only below y 125
         { 8, 85, 126, 126.0f, 0, 1.0f },
-        { 8, 195, 135, 135.0f, 0, 0.0f },  // x 195 only below y 135
+        { 8, 195, 135, 135.0f, 0, 0.0f }, // x 195 only below y 135
         { 8, 195, 136, 136.0f, 0, 1.0f },
         { 13, 170, 100, 100.0f, 0, -1.0f }, // 2-4: x 170 presses down before the switch
         { 13, 170, 100, 100.0f, 1, 1.0f },  // and lifts after it

@@ -9,8 +9,8 @@
 #include "game/screens.h"
 #include "gfx2d/context/draw_commands.h"
 #include "gfx2d/context/graphics_context.h"
-#include "gfx2d/render_target.h"
 #include "gfx2d/context/sprite.h"
+#include "gfx2d/render_target.h"
 #include "input/gpio_pad.h"
 
 #include <algorithm>
@@ -178,7 +178,7 @@ LevelSolution solve_level(GameGlobals const& start, float state, int max_frames)
 
     auto const& inputs = final_level ? final_inputs : table_inputs;
     std::vector<GameGlobals> layer { entered };
-    std::vector<std::vector<Step>> steps;  // steps[f][i]: how state i of layer f + 1 was reached
+    std::vector<std::vector<Step>> steps; // steps[f][i]: how state i of layer f + 1 was reached
     struct Exit {
         GameGlobals g;
         int frame;
@@ -276,9 +276,8 @@ std::vector<LevelSolution> solve_game(int max_frames_per_level)
 std::string solver_pad_script(std::vector<LevelSolution> const& game, uint32_t menu_frame, uint32_t& last_frame)
 {
     std::string script;
-    auto line = [&](uint32_t frame, uint32_t word) {
-        script += std::to_string(frame) + " " + std::to_string(word) + "\n";
-    };
+    auto line
+        = [&](uint32_t frame, uint32_t word) { script += std::to_string(frame) + " " + std::to_string(word) + "\n"; };
     // A line holds from its frame (frames presented so far) on, so the keys of
     // frame n are set by the line of frame n - 1.
     line(menu_frame, pad_button::b);
@@ -303,7 +302,7 @@ std::string solver_pad_script(std::vector<LevelSolution> const& game, uint32_t m
             uint32_t confirm = next + 4;
             line(confirm - 1, pad_button::b);
             line(confirm, 0);
-            uint32_t menu = confirm + 4;  // main present, splash, main present, menu
+            uint32_t menu = confirm + 4; // main present, splash, main present, menu
             line(menu, pad_button::down);
             line(menu + 2, 0);
             line(menu + 4, pad_button::b);

@@ -20,8 +20,8 @@ uint32_t solver_pad_word(SolverInput input);
 struct LevelSolution {
     bool found = false;
     float state = 0.0f;
-    std::vector<SolverInput> inputs;  // one per frame, the exit frame last
-    GameGlobals end;                  // the record after the exit frame
+    std::vector<SolverInput> inputs; // one per frame, the exit frame last
+    GameGlobals end;                 // the record after the exit frame
     size_t states_tried = 0;
 };
 

@@ -31,8 +31,8 @@ struct Plan {
     float state;
     float switch_on;
     float bonus_taken;
-    char const* tests;  // glider at (100, 150)
-    char const* draws;  // then the glider and the display
+    char const* tests; // glider at (100, 150)
+    char const* draws; // then the glider and the display
     float exit_line;
     char const* background;
 };
@@ -40,8 +40,8 @@ struct Plan {
 Plan const plans[] = {
     { 4, 0, 0, "11@80,150 14@150,60 13@180,170 11@290,150", "11@80,1 14@150,60 13@180,170 11@290,1", 300,
       "gfx/back1.bmp" },
-    { 5, 0, 0, "11@10,150 20@80,20 14@80,60 11@200,150 12@150,150",
-      "11@10,1 14@80,60 12@150,1 11@200,1 20@90,30", 290, "gfx/back2.bmp" },
+    { 5, 0, 0, "11@10,150 20@80,20 14@80,60 11@200,150 12@150,150", "11@10,1 14@80,60 12@150,1 11@200,1 20@90,30", 290,
+      "gfx/back2.bmp" },
     { 5, 0, 1, "11@10,150 20@80,20 14@80,60 11@200,150 12@150,150", "11@10,1 14@80,60 12@150,1 11@200,1", 290,
       "gfx/back2.bmp" },
     { 6, 0, 0, "11@10,150 14@80,150 16@80,1 15@150,100 11@200,150 11@280,150",
@@ -83,8 +83,8 @@ TEST(LevelTables, TestsAndDrawsInTheLevelsOrder)
         FakeIo io;
         level_collisions(g, *level, io);
         level_draw(g, *level, io);
-        std::string where = "level state " + std::to_string(int(plan.state)) + " switch "
-            + std::to_string(int(plan.switch_on));
+        std::string where
+            = "level state " + std::to_string(int(plan.state)) + " switch " + std::to_string(int(plan.switch_on));
         EXPECT_EQ(placed(io.calls("collide"), 4), plan.tests) << where;
         std::vector<std::string> draws = io.calls("draw");
         ASSERT_FALSE(draws.empty());
@@ -106,8 +106,9 @@ TEST(LevelTables, DarkLevelCoversAllButTheSwitchGliderAndDisplay)
     FakeIo io;
     level_draw(g, *level_data_for_state(12.0f), io);
     std::vector<std::string> const tail(io.log.end() - 4, io.log.end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "fill 0 0 320 240 0", "draw 19 50 180", "draw 10 100 150",
-                                                "print 50 1 Level 0  Leben:0  Score:0" }));
+    EXPECT_EQ(tail,
+              (std::vector<std::string> { "fill 0 0 320 240 0", "draw 19 50 180", "draw 10 100 150",
+                                          "print 50 1 Level 0  Leben:0  Score:0" }));
 }
 
 TEST(LevelTables, CrashedGliderIsNotDrawnButTheExplosionComesFirst)

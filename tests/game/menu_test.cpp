@@ -30,27 +30,29 @@ protected:
 
 TEST_F(Menu, EntryCutsTheMarksAndPanelFromTheMenuPicture)
 {
-    EXPECT_EQ(io.log, (std::vector<std::string> {
-                          "background gfx/menu.png",
-                          "grab 0 0 0 128 14",
-                          "grab 1 0 66 128 14",
-                          "grab 4 0 80 128 80",
-                          "load 5 gfx/menbg.png",
-                      }));
+    EXPECT_EQ(io.log,
+              (std::vector<std::string> {
+                  "background gfx/menu.png",
+                  "grab 0 0 0 128 14",
+                  "grab 1 0 66 128 14",
+                  "grab 4 0 80 128 80",
+                  "load 5 gfx/menbg.png",
+              }));
     EXPECT_EQ(menu.selection, 0);
 }
 
 TEST_F(Menu, FrameReloadsTheSplashAndDrawsShadePanelAndMark)
 {
     frame({});
-    EXPECT_EQ(io.log, (std::vector<std::string> {
-                          "background gfx/splash.png",
-                          "alpha .5",
-                          "draw 5 180 130",
-                          "alpha 0",
-                          "draw 4 170 140",
-                          "draw 0 170 140",
-                      }));
+    EXPECT_EQ(io.log,
+              (std::vector<std::string> {
+                  "background gfx/splash.png",
+                  "alpha .5",
+                  "draw 5 180 130",
+                  "alpha 0",
+                  "draw 4 170 140",
+                  "draw 0 170 140",
+              }));
     frame({ game_key::down });
     EXPECT_EQ(io.log.back(), "draw 1 170 162");
 }
@@ -69,7 +71,7 @@ TEST_F(Menu, SelectionMovesOncePerPressAndSamplesPlayEveryHeldFrame)
         { { game_key::up }, 0, { "sample 3 0 1" } },
         { { game_key::up }, 0, { "sample 3 0 1" } },
         { {}, 0, {} },
-        { { game_key::up }, 0, { "sample 3 0 1" } },  // on item 0: only the sample
+        { { game_key::up }, 0, { "sample 3 0 1" } },                                 // on item 0: only the sample
         { { game_key::down, game_key::up }, 0, { "sample 1 0 1", "sample 3 0 1" } }, // down then up
     };
     int n = 0;

@@ -16,8 +16,9 @@ TEST(WorldOneDone, EntryThenTextUntilXOrEnter)
     g.state = GameState::world_1_done;
     FakeIo io;
     world_1_done_enter(g, io);
-    EXPECT_EQ(io.log, (std::vector<std::string> { "sample 2 0 1", "music sound/world2.mp3 1", "music_volume .05000000075",
-                                                  "drop_background", "fill 0 0 320 240 0" }));
+    EXPECT_EQ(io.log,
+              (std::vector<std::string> { "sample 2 0 1", "music sound/world2.mp3 1", "music_volume .05000000075",
+                                          "drop_background", "fill 0 0 320 240 0" }));
     io.clear_log();
     world_1_done_frame(g, io);
     EXPECT_EQ(io.log, (std::vector<std::string> { "print 80 100 WORLD 1 COMPLETE" }));
@@ -40,7 +41,8 @@ TEST(EndScreen, ScoreTimeAndCreditsInOrder)
     FakeIo io;
     end_screen_enter(g, io);
     EXPECT_EQ(g.score, 3620.0f);
-    EXPECT_EQ(io.calls("music"), (std::vector<std::string> { "music sound/world3.mp3 1", "music_volume .05000000075" }));
+    EXPECT_EQ(io.calls("music"),
+              (std::vector<std::string> { "music sound/world3.mp3 1", "music_volume .05000000075" }));
     io.clear_log();
     end_screen_frame(g, io);
     EXPECT_EQ(g.end_time, g.total_time);

@@ -35,7 +35,7 @@ struct BlitFastPaths : testing::Test {
         ASSERT_TRUE(image.allocate(w, h));
         image.key_colour = K;
         for (int32_t y = 0; y < h; ++y) {
-            int const density = uniform(0, 3) * 33;  // 0, 33, 66 or 99 % key pixels
+            int const density = uniform(0, 3) * 33; // 0, 33, 66 or 99 % key pixels
             for (int32_t x = 0; x < w; ++x) {
                 uint16_t p = uniform(0, 99) < density ? K : static_cast<uint16_t>(uniform(0, 0xFFFF));
                 image.pixels[y * w + x] = p;
@@ -70,7 +70,7 @@ struct BlitFastPaths : testing::Test {
         image.blit(dx, dy, sx, sy, ex, ey);
         std::vector<uint16_t> const fast = back_buffer_pixels();
         std::copy(before.begin(), before.end(), t.colour_buffer);
-        t.set_alpha_mode(alpha == 0 ? -1 : alpha);  // never the store path
+        t.set_alpha_mode(alpha == 0 ? -1 : alpha); // never the store path
         t.alpha = alpha == 0 ? -1 : alpha;
         t.pixel_operator = plain;
         image.blit(dx, dy, sx, sy, ex, ey);
@@ -86,7 +86,7 @@ TEST_F(BlitFastPaths, KeyedRunsAndHalfBlendsMatchThePlainPath)
         Image image;
         random_picture(image);
         random_buffer();
-        for (int again = 0; again < 3; ++again) {  // the runs built at the first blit serve the others
+        for (int again = 0; again < 3; ++again) { // the runs built at the first blit serve the others
             expect_same(image, 0, &plain_store, "alpha 0");
             expect_same(image, -128, &plain_translucent, "alpha -128");
         }
@@ -110,4 +110,4 @@ TEST_F(BlitFastPaths, ARotatedPictureDrawnAgainInPlaceGetsNewRuns)
     }
 }
 
-}  // namespace
+} // namespace

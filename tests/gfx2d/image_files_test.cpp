@@ -47,12 +47,12 @@ void le32(Bytes& b, uint32_t v)
 // `palette` (bits 1, 4, 8) or colours (24, 32). A palette may come with
 // direct colours too, and `gap` bytes of junk may follow it.
 struct BmpSpec {
-    int info_size = 40;  // 12 or 40
+    int info_size = 40; // 12 or 40
     int bits = 24;
     int width = 0;
     int height = 0;
     bool top_down = false;
-    std::vector<Rgb> palette;             // R, G, B
+    std::vector<Rgb> palette; // R, G, B
     int gap = 0;
     std::vector<std::vector<int>> index;  // [row][x]
     std::vector<std::vector<Rgb>> colour; // [row][x]
@@ -95,7 +95,7 @@ Bytes make_bmp(BmpSpec const& s)
         for (int x = 0; x < s.width; ++x) {
             if (s.bits <= 8) {
                 int const v = s.index[y][x];
-                int const bit = x * s.bits;  // pixels fill bytes from the top bit down
+                int const bit = x * s.bits; // pixels fill bytes from the top bit down
                 row[bit / 8] |= static_cast<uint8_t>(v << (8 - s.bits - bit % 8));
             } else {
                 Rgb const& c = s.colour[y][x];
@@ -104,7 +104,7 @@ Bytes make_bmp(BmpSpec const& s)
                 row[at + 1] = c[1];
                 row[at + 2] = c[0];
                 if (s.bits == 32)
-                    row[at + 3] = 0x5A;  // ignored by the reader
+                    row[at + 3] = 0x5A; // ignored by the reader
             }
         }
         b.insert(b.end(), row.begin(), row.end());
@@ -141,7 +141,8 @@ BmpSpec indexed(int info_size, int bits, int width, int height)
     s.height = height;
     int const colours = 1 << bits;
     for (int i = 0; i < colours; ++i)
-        s.palette.push_back({ static_cast<uint8_t>(i * 7 + 1), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3) });
+        s.palette.push_back(
+            { static_cast<uint8_t>(i * 7 + 1), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3) });
     s.index.assign(height, std::vector<int>(width));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -160,7 +161,8 @@ BmpSpec direct(int info_size, int bits, int width, int height, bool top_down = f
     s.colour.assign(height, std::vector<Rgb>(width));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            s.colour[y][x] = { static_cast<uint8_t>(x * 40 + 1), static_cast<uint8_t>(y * 50 + 2), static_cast<uint8_t>(x * y + 3) };
+            s.colour[y][x] = { static_cast<uint8_t>(x * 40 + 1), static_cast<uint8_t>(y * 50 + 2),
+                               static_cast<uint8_t>(x * y + 3) };
     return s;
 }
 
@@ -206,14 +208,14 @@ TEST(BmpReader, PixelsStartAtTheDataOffsetWhateverThePaletteAreaHolds)
     auto ramp = [](int entries) {
         std::vector<Rgb> palette;
         for (int i = 0; i < entries; ++i)
-            palette.push_back({static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(0x40 | i >> 8), 0x99});
+            palette.push_back({ static_cast<uint8_t>(i & 0xFF), static_cast<uint8_t>(0x40 | i >> 8), 0x99 });
         return palette;
     };
     BmpSpec eight = indexed(40, 8, 3, 2);
-    eight.index = {{0, 255, 7}, {128, 1, 254}};
+    eight.index = { { 0, 255, 7 }, { 128, 1, 254 } };
     std::vector<Rgba> const eight_pixels = {
-        {0, 64, 153, 255},   {255, 64, 153, 255}, {7, 64, 153, 255},
-        {128, 64, 153, 255}, {1, 64, 153, 255},   {254, 64, 153, 255},
+        { 0, 64, 153, 255 },   { 255, 64, 153, 255 }, { 7, 64, 153, 255 },
+        { 128, 64, 153, 255 }, { 1, 64, 153, 255 },   { 254, 64, 153, 255 },
     };
     BmpSpec gap_after_palette = eight;
     gap_after_palette.palette = ramp(256);
@@ -223,17 +225,19 @@ TEST(BmpReader, PixelsStartAtTheDataOffsetWhateverThePaletteAreaHolds)
 
     BmpSpec unused_palette = direct(40, 24, 3, 2);
     unused_palette.palette = ramp(300);
-    unused_palette.colour = {{{1, 2, 3}, {250, 128, 0}, {9, 9, 9}}, {{0, 0, 0}, {255, 255, 255}, {17, 34, 51}}};
+    unused_palette.colour
+        = { { { 1, 2, 3 }, { 250, 128, 0 }, { 9, 9, 9 } }, { { 0, 0, 0 }, { 255, 255, 255 }, { 17, 34, 51 } } };
     std::vector<Rgba> const direct_pixels = {
-        {1, 2, 3, 255}, {250, 128, 0, 255}, {9, 9, 9, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}, {17, 34, 51, 255},
+        { 1, 2, 3, 255 }, { 250, 128, 0, 255 },   { 9, 9, 9, 255 },
+        { 0, 0, 0, 255 }, { 255, 255, 255, 255 }, { 17, 34, 51, 255 },
     };
 
     BmpSpec os2_gap = indexed(12, 1, 5, 2);
-    os2_gap.palette = {{10, 20, 30}, {200, 100, 50}};
-    os2_gap.index = {{1, 0, 1, 1, 0}, {0, 1, 0, 0, 1}};
+    os2_gap.palette = { { 10, 20, 30 }, { 200, 100, 50 } };
+    os2_gap.index = { { 1, 0, 1, 1, 0 }, { 0, 1, 0, 0, 1 } };
     os2_gap.gap = 6;
-    Rgba const o{10, 20, 30, 255}, l{200, 100, 50, 255};
-    std::vector<Rgba> const os2_pixels = {l, o, l, l, o, o, l, o, o, l};
+    Rgba const o { 10, 20, 30, 255 }, l { 200, 100, 50, 255 };
+    std::vector<Rgba> const os2_pixels = { l, o, l, l, o, o, l, o, o, l };
 
     struct Case {
         char const* name;
@@ -241,10 +245,10 @@ TEST(BmpReader, PixelsStartAtTheDataOffsetWhateverThePaletteAreaHolds)
         std::vector<Rgba> pixels;
     };
     Case const cases[] = {
-        {"8 bits, 100 bytes between a 256-entry palette and the pixels", gap_after_palette, eight_pixels},
-        {"8 bits, 300-entry palette", oversized_palette, eight_pixels},
-        {"24 bits, unused 300-entry palette", unused_palette, direct_pixels},
-        {"12-byte header, 1 bit, 6 bytes between palette and pixels", os2_gap, os2_pixels},
+        { "8 bits, 100 bytes between a 256-entry palette and the pixels", gap_after_palette, eight_pixels },
+        { "8 bits, 300-entry palette", oversized_palette, eight_pixels },
+        { "24 bits, unused 300-entry palette", unused_palette, direct_pixels },
+        { "12-byte header, 1 bit, 6 bytes between palette and pixels", os2_gap, os2_pixels },
     };
     for (Case const& c : cases) {
         Bytes const bytes = make_bmp(c.spec);
@@ -284,16 +288,16 @@ TEST(BmpReader, OffsetsShortOfThePaletteReadAsIfRightBehindIt)
         return b;
     };
     BmpSpec os2_eight = indexed(12, 8, 2, 2);
-    os2_eight.palette.assign(256, {7, 8, 9});
-    os2_eight.palette[1] = {40, 50, 60};
-    os2_eight.index = {{0, 1}, {1, 0}};
-    Rgba const a{7, 8, 9, 255}, b{40, 50, 60, 255};
+    os2_eight.palette.assign(256, { 7, 8, 9 });
+    os2_eight.palette[1] = { 40, 50, 60 };
+    os2_eight.index = { { 0, 1 }, { 1, 0 } };
+    Rgba const a { 7, 8, 9, 255 }, b { 40, 50, 60, 255 };
 
     BmpSpec direct24 = direct(40, 24, 2, 1);
-    direct24.colour = {{{1, 2, 3}, {4, 5, 6}}};
+    direct24.colour = { { { 1, 2, 3 }, { 4, 5, 6 } } };
     BmpSpec os2_direct = direct(12, 24, 2, 1);
     os2_direct.colour = direct24.colour;
-    std::vector<Rgba> const direct_pixels = {{1, 2, 3, 255}, {4, 5, 6, 255}};
+    std::vector<Rgba> const direct_pixels = { { 1, 2, 3, 255 }, { 4, 5, 6, 255 } };
 
     struct Case {
         char const* name;
@@ -301,9 +305,9 @@ TEST(BmpReader, OffsetsShortOfThePaletteReadAsIfRightBehindIt)
         std::vector<Rgba> pixels;
     };
     Case const cases[] = {
-        {"inside the 40-byte header", with_offset(make_bmp(direct24), 40), direct_pixels},
-        {"inside the 12-byte header", with_offset(make_bmp(os2_direct), 20), direct_pixels},
-        {"inside the 12-byte header's palette", with_offset(make_bmp(os2_eight), 26 + 300), {a, b, b, a}},
+        { "inside the 40-byte header", with_offset(make_bmp(direct24), 40), direct_pixels },
+        { "inside the 12-byte header", with_offset(make_bmp(os2_direct), 20), direct_pixels },
+        { "inside the 12-byte header's palette", with_offset(make_bmp(os2_eight), 26 + 300), { a, b, b, a } },
     };
     for (Case const& c : cases) {
         RgbaImage im;
@@ -328,7 +332,7 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
     Bytes not_bm = with(good, 0, { 'B', 'A' });
     // Data offset claiming a 2000-byte palette in a file of 1086 bytes.
     Bytes long_palette = with(good8, 10, { 0x00, 0x08, 0, 0 });
-    Bytes offset_past_end = with(good, 10, {79, 0, 0, 0}); // the file has 78 bytes
+    Bytes offset_past_end = with(good, 10, { 79, 0, 0, 0 }); // the file has 78 bytes
     // The palette's room would reach past the end of a file cut short.
     Bytes palette_past_end(good8.begin(), good8.begin() + 600);
     BmpSpec padded = direct(40, 24, 3, 2);
@@ -347,33 +351,33 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
     small.palette.resize(4);
     small.index[0][1] = 3;
     Bytes beyond = make_bmp(small);
-    beyond.back() = 0;  // padding
-    beyond[beyond.size() - 3] = 9;  // pixel 1 -> entry 9
+    beyond.back() = 0;             // padding
+    beyond[beyond.size() - 3] = 9; // pixel 1 -> entry 9
     BmpSpec os2 = direct(12, 24, 2, 1);
-    Bytes os2_palette = with(make_bmp(os2), 10, { 100, 0, 0, 0 });  // 12-byte header, 24 bits, "palette"
+    Bytes os2_palette = with(make_bmp(os2), 10, { 100, 0, 0, 0 }); // 12-byte header, 24 bits, "palette"
 
     struct Case {
         char const* name;
         Bytes bytes;
     };
     Case const cases[] = {
-        {"truncated pixels", truncated},
-        {"headers only", header_only},
-        {"16 bits", sixteen},
-        {"108-byte header", big_header},
-        {"not BM", not_bm},
-        {"palette larger than the file", long_palette},
-        {"data offset past the end", offset_past_end},
-        {"data offset past the end of a file cut inside its palette", palette_past_end},
-        {"rows short behind a 300-entry palette and a gap", short_behind_palette},
-        {"height 2^31-1", height_max},
-        {"height -2^31", height_min},
-        {"negative width", width_negative},
-        {"width 2^31-1", width_huge},
-        {"indices without palette", no_palette},
-        {"index beyond palette", beyond},
-        {"12-byte header with a 24-bit palette", os2_palette},
-        {"empty", {}},
+        { "truncated pixels", truncated },
+        { "headers only", header_only },
+        { "16 bits", sixteen },
+        { "108-byte header", big_header },
+        { "not BM", not_bm },
+        { "palette larger than the file", long_palette },
+        { "data offset past the end", offset_past_end },
+        { "data offset past the end of a file cut inside its palette", palette_past_end },
+        { "rows short behind a 300-entry palette and a gap", short_behind_palette },
+        { "height 2^31-1", height_max },
+        { "height -2^31", height_min },
+        { "negative width", width_negative },
+        { "width 2^31-1", width_huge },
+        { "indices without palette", no_palette },
+        { "index beyond palette", beyond },
+        { "12-byte header with a 24-bit palette", os2_palette },
+        { "empty", {} },
     };
     for (Case const& c : cases) {
         RgbaImage im;
@@ -398,7 +402,11 @@ TEST(BmpReader, RefusesMalformedFilesAndEmptiesTheTarget)
 // (already packed for depths below 8), optional palette and tRNS.
 struct PngSpec {
     PngSpec(int type, int bit_depth, int w, int h, std::vector<Bytes> sample_rows)
-        : colour_type(type), depth(bit_depth), width(w), height(h), rows(std::move(sample_rows))
+        : colour_type(type)
+        , depth(bit_depth)
+        , width(w)
+        , height(h)
+        , rows(std::move(sample_rows))
     {
     }
     int colour_type;
@@ -407,7 +415,7 @@ struct PngSpec {
     int height;
     std::vector<Bytes> rows;
     std::vector<png_color> palette;
-    Bytes trns_alpha;                   // palette alphas
+    Bytes trns_alpha; // palette alphas
     bool trns_colour = false;
     png_color_16 trns_value {};
     bool interlaced = false;
@@ -460,39 +468,71 @@ std::vector<PngCase> png_cases()
 {
     std::vector<PngCase> cases;
     // Grey at 1, 2 and 4 bits is scaled to 8 bits: v * 255, v * 85, v * 17.
-    cases.push_back({ "grey 1 bit", { PNG_COLOR_TYPE_GRAY, 1, 3, 1, { { 0xA0 } } }, -1, 1,
+    cases.push_back({ "grey 1 bit",
+                      { PNG_COLOR_TYPE_GRAY, 1, 3, 1, { { 0xA0 } } },
+                      -1,
+                      1,
                       { { 255, 255, 255, 255 }, { 0, 0, 0, 255 }, { 255, 255, 255, 255 } } });
-    cases.push_back({ "grey 2 bits", { PNG_COLOR_TYPE_GRAY, 2, 4, 1, { { 0x1B } } }, -1, 1,
+    cases.push_back({ "grey 2 bits",
+                      { PNG_COLOR_TYPE_GRAY, 2, 4, 1, { { 0x1B } } },
+                      -1,
+                      1,
                       { { 0, 0, 0, 255 }, { 85, 85, 85, 255 }, { 170, 170, 170, 255 }, { 255, 255, 255, 255 } } });
-    cases.push_back({ "grey 4 bits", { PNG_COLOR_TYPE_GRAY, 4, 3, 1, { { 0x3C, 0x90 } } }, -1, 1,
+    cases.push_back({ "grey 4 bits",
+                      { PNG_COLOR_TYPE_GRAY, 4, 3, 1, { { 0x3C, 0x90 } } },
+                      -1,
+                      1,
                       { { 51, 51, 51, 255 }, { 204, 204, 204, 255 }, { 153, 153, 153, 255 } } });
-    cases.push_back({ "grey 8 bits ignores the key", { PNG_COLOR_TYPE_GRAY, 8, 2, 2, { { 0, 128 }, { 255, 7 } } }, 0x000000, 1,
+    cases.push_back({ "grey 8 bits ignores the key",
+                      { PNG_COLOR_TYPE_GRAY, 8, 2, 2, { { 0, 128 }, { 255, 7 } } },
+                      0x000000,
+                      1,
                       { { 0, 0, 0, 255 }, { 128, 128, 128, 255 }, { 255, 255, 255, 255 }, { 7, 7, 7, 255 } } });
-    cases.push_back({ "grey 16 bits keeps the high byte", { PNG_COLOR_TYPE_GRAY, 16, 2, 1, { { 0x12, 0xFF, 0xAB, 0x01 } } }, -1, 1,
+    cases.push_back({ "grey 16 bits keeps the high byte",
+                      { PNG_COLOR_TYPE_GRAY, 16, 2, 1, { { 0x12, 0xFF, 0xAB, 0x01 } } },
+                      -1,
+                      1,
                       { { 0x12, 0x12, 0x12, 255 }, { 0xAB, 0xAB, 0xAB, 255 } } });
-    cases.push_back({ "grey with alpha is refused", { PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, 1, { { 9, 200 } } }, -1, 0, {} });
+    cases.push_back(
+        { "grey with alpha is refused", { PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, 1, { { 9, 200 } } }, -1, 0, {} });
     {
         PngSpec grey_trns { PNG_COLOR_TYPE_GRAY, 8, 1, 1, { { 5 } } };
         grey_trns.trns_colour = true;
         grey_trns.trns_value.gray = 5;
         cases.push_back({ "grey with tRNS becomes grey-alpha: refused", grey_trns, -1, 0, {} });
     }
-    cases.push_back({ "RGB 8 bits with the key", { PNG_COLOR_TYPE_RGB, 8, 2, 1, { { 255, 0, 128, 1, 2, 3 } } }, 0x8000FF, 1,
+    cases.push_back({ "RGB 8 bits with the key",
+                      { PNG_COLOR_TYPE_RGB, 8, 2, 1, { { 255, 0, 128, 1, 2, 3 } } },
+                      0x8000FF,
+                      1,
                       { { 0, 0, 0, 0 }, { 1, 2, 3, 255 } } });
-    cases.push_back({ "RGB 16 bits", { PNG_COLOR_TYPE_RGB, 16, 1, 1, { { 0x10, 0xEE, 0x20, 0xEE, 0x30, 0xEE } } }, -1, 1,
+    cases.push_back({ "RGB 16 bits",
+                      { PNG_COLOR_TYPE_RGB, 16, 1, 1, { { 0x10, 0xEE, 0x20, 0xEE, 0x30, 0xEE } } },
+                      -1,
+                      1,
                       { { 0x10, 0x20, 0x30, 255 } } });
-    cases.push_back({ "RGBA 8 bits ignores the key", { PNG_COLOR_TYPE_RGB_ALPHA, 8, 2, 1, { { 255, 0, 128, 255, 4, 5, 6, 7 } } }, 0x8000FF, 1,
+    cases.push_back({ "RGBA 8 bits ignores the key",
+                      { PNG_COLOR_TYPE_RGB_ALPHA, 8, 2, 1, { { 255, 0, 128, 255, 4, 5, 6, 7 } } },
+                      0x8000FF,
+                      1,
                       { { 255, 0, 128, 255 }, { 4, 5, 6, 7 } } });
-    cases.push_back({ "RGBA 16 bits", { PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1, { { 1, 0, 2, 0, 3, 0, 4, 0 } } }, -1, 1,
+    cases.push_back({ "RGBA 16 bits",
+                      { PNG_COLOR_TYPE_RGB_ALPHA, 16, 1, 1, { { 1, 0, 2, 0, 3, 0, 4, 0 } } },
+                      -1,
+                      1,
                       { { 1, 2, 3, 4 } } });
     {
-        PngSpec pal { PNG_COLOR_TYPE_PALETTE, 2, 3, 1, { { 0x24 } } };  // indices 0, 2, 1
+        PngSpec pal { PNG_COLOR_TYPE_PALETTE, 2, 3, 1, { { 0x24 } } }; // indices 0, 2, 1
         pal.palette = { { 10, 20, 30 }, { 40, 50, 60 }, { 70, 80, 90 } };
-        cases.push_back({ "palette 2 bits", pal, -1, 1, { { 10, 20, 30, 255 }, { 70, 80, 90, 255 }, { 40, 50, 60, 255 } } });
+        cases.push_back(
+            { "palette 2 bits", pal, -1, 1, { { 10, 20, 30, 255 }, { 70, 80, 90, 255 }, { 40, 50, 60, 255 } } });
         PngSpec pal8 = pal;
         pal8.depth = 8;
         pal8.rows = { { 2, 2, 0 } };
-        cases.push_back({ "palette 8 bits with the key", pal8, 0x5A5046, 1,
+        cases.push_back({ "palette 8 bits with the key",
+                          pal8,
+                          0x5A5046,
+                          1,
                           { { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 10, 20, 30, 255 } } });
         PngSpec pal1 { PNG_COLOR_TYPE_PALETTE, 1, 2, 1, { { 0x40 } } };
         pal1.palette = { { 1, 1, 1 }, { 2, 2, 2 } };
@@ -502,7 +542,10 @@ std::vector<PngCase> png_cases()
         cases.push_back({ "palette 4 bits", pal4, -1, 1, { { 8, 8, 8, 255 }, { 9, 9, 9, 255 } } });
         PngSpec trns = pal8;
         trns.trns_alpha = { 0, 128 };
-        cases.push_back({ "palette with tRNS becomes RGBA", trns, -1, 1,
+        cases.push_back({ "palette with tRNS becomes RGBA",
+                          trns,
+                          -1,
+                          1,
                           { { 70, 80, 90, 255 }, { 70, 80, 90, 255 }, { 10, 20, 30, 0 } } });
     }
     {
@@ -577,10 +620,19 @@ TEST(PngReader, TruncatedFilesFailAndLeaveTheTargetAlone)
     // A header claiming 30000 x 30000 over a few hundred bytes is refused
     // before anything of that size is allocated.
     Bytes huge = full;
-    huge[16] = 0; huge[17] = 0; huge[18] = 0x75; huge[19] = 0x30;
-    huge[20] = 0; huge[21] = 0; huge[22] = 0x75; huge[23] = 0x30;
+    huge[16] = 0;
+    huge[17] = 0;
+    huge[18] = 0x75;
+    huge[19] = 0x30;
+    huge[20] = 0;
+    huge[21] = 0;
+    huge[22] = 0x75;
+    huge[23] = 0x30;
     uLong crc = crc32(0, huge.data() + 12, 17);
-    huge[29] = crc >> 24; huge[30] = crc >> 16; huge[31] = crc >> 8; huge[32] = crc;
+    huge[29] = crc >> 24;
+    huge[30] = crc >> 16;
+    huge[31] = crc >> 8;
+    huge[32] = crc;
     EXPECT_EQ(gfx_decode_png(huge.data(), huge.size(), "p", -1, im), 0);
     EXPECT_EQ(im.read_png("/nonexistent/x.png", -1), 0);
 }
@@ -638,13 +690,13 @@ TEST(PngReader, SizesNoPictureCanHoldAreRefusedRightAfterTheHeader)
         // Under a 256 MB address space, reading the picture fails cleanly
         // whether or not its header passes.
         if (!address_space_can_be_limited)
-            continue;  // the sanitizers' shadow memory does not fit there
+            continue; // the sanitizers' shadow memory does not fit there
         LimitedRun const run = run_with_address_space_limit(rlim_t { 256 } << 20, [&path] {
             RgbaImage im;
             return im.read_png(path.c_str(), -1) == 0 && im.data == nullptr ? 0 : 1;
         });
         if (!run.limited)
-            continue;  // not applied here (an emulator)
+            continue; // not applied here (an emulator)
         EXPECT_TRUE(run.exited) << c.name << run.output;
         EXPECT_EQ(run.exit_code, 0) << c.name;
         EXPECT_EQ(run.output, "") << c.name;
@@ -671,8 +723,8 @@ TEST(FromRgba, AlphaThresholdKeyAndRectangle)
     RgbaImage src;
     ASSERT_TRUE(src.resize(3, 2));
     uint8_t const px[] = {
-        255, 255, 255, 5,  0, 0, 0, 4,  8, 4, 8, 255,     //
-        0, 0, 255, 255,   255, 0, 0, 255,  1, 2, 3, 0,    //
+        255, 255, 255, 5,   0,   0, 0, 4,   8, 4, 8, 255, //
+        0,   0,   255, 255, 255, 0, 0, 255, 1, 2, 3, 0,   //
     };
     std::memcpy(src.data, px, sizeof px);
     Image im;
@@ -685,15 +737,15 @@ TEST(FromRgba, AlphaThresholdKeyAndRectangle)
     EXPECT_EQ(im.row_key_flags[0], 1);
     EXPECT_EQ(im.row_key_flags[1], 1);
 
-    ImageRect const right_column { 2, 9, 0, 0 };  // right and bottom cut to the picture
+    ImageRect const right_column { 2, 9, 0, 0 }; // right and bottom cut to the picture
     im.from_rgba(src, 0x8000FF, &right_column);
     ASSERT_EQ(im.width, 1);
     ASSERT_EQ(im.height, 1);
     EXPECT_EQ(im.pixels[0], 0x0821);
     EXPECT_EQ(im.has_key, 0);
-    EXPECT_EQ(im.key_colour, 0xFFFF);  // no key pixel found
+    EXPECT_EQ(im.key_colour, 0xFFFF); // no key pixel found
 
-    ImageRect const before { -1, 0, 0, 0 };  // left of the picture reads its first pixel
+    ImageRect const before { -1, 0, 0, 0 }; // left of the picture reads its first pixel
     im.from_rgba(src, 0x8000FF, &before);
     ASSERT_EQ(im.width, 2);
     EXPECT_EQ(im.pixels[0], 0xFFFF);
@@ -711,7 +763,7 @@ TEST(Placeholder, BlueSquareWithAWhiteMark)
     int white = 0;
     for (int i = 0; i < 196; ++i)
         white += im.pixels[i] == 0xFFFF;
-    EXPECT_EQ(white, 17);  // three marks a row on rows 4..9, two of them meeting at (7, 7)
+    EXPECT_EQ(white, 17); // three marks a row on rows 4..9, two of them meeting at (7, 7)
     EXPECT_EQ(im.pixels[4 * 14 + 4], 0xFFFF);
     EXPECT_EQ(im.pixels[4 * 14 + 10], 0xFFFF);
     EXPECT_EQ(im.pixels[4 * 14 + 11], 0xFFFF);
@@ -735,7 +787,7 @@ TEST(RgbaImage, DoubleSizeAndBufferReuse)
     ASSERT_TRUE(im.resize(1, 1));
     EXPECT_EQ(im.data, buffer);
     EXPECT_EQ(im.capacity, 32);
-    EXPECT_FALSE(im.resize(0x10000, 0x10000));  // 2^34 bytes
+    EXPECT_FALSE(im.resize(0x10000, 0x10000)); // 2^34 bytes
     EXPECT_EQ(im.data, nullptr);
 }
 
@@ -747,8 +799,8 @@ protected:
 
     // 3 x 2 B, G, R buffer: one key-coloured pixel (255, 0, 128 quantised).
     std::vector<uint8_t> buffer = {
-        10, 20, 30,   128, 0, 248,   1, 2, 3,  //
-        40, 50, 60,   70, 80, 90,    255, 255, 255,
+        10, 20, 30, 128, 0,  248, 1,   2,   3, //
+        40, 50, 60, 70,  80, 90,  255, 255, 255,
     };
 };
 
@@ -759,7 +811,8 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
         char const* name;
         bool png;
     };
-    Case const cases[] = { { "a.png", true }, { "b.PNG", true }, { "c.Png", true }, { "d.png5", false }, { "e.bmp", false } };
+    Case const cases[]
+        = { { "a.png", true }, { "b.PNG", true }, { "c.Png", true }, { "d.png5", false }, { "e.bmp", false } };
     for (Case const& c : cases) {
         std::string const path = dir.file(c.name);
         ASSERT_EQ(context->write_image_file(path.c_str(), buffer.data(), 3, 2, 3, 2, 1), 1) << c.name;
@@ -771,7 +824,7 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
         // Top-down buffer: buffer row 0 is the picture's top row.
         std::vector<Rgba> expected = {
             { 30, 20, 10, 255 }, { 248, 0, 128, 255 }, { 3, 2, 1, 255 },
-            { 60, 50, 40, 255 }, { 90, 80, 70, 255 }, { 255, 255, 255, 255 },
+            { 60, 50, 40, 255 }, { 90, 80, 70, 255 },  { 255, 255, 255, 255 },
         };
         // The key pixel: alpha 0 in a PNG, (255, 0, 128) in a BMP.
         expected[1] = c.png ? Rgba { 248, 0, 128, 0 } : Rgba { 255, 0, 128, 255 };
@@ -784,7 +837,7 @@ TEST_F(WriterTest, BmpAndPngChosenByTheNameAndReadBack)
     EXPECT_EQ(bmp[14], 40);
     EXPECT_EQ(bmp[28], 24);
     EXPECT_EQ(bmp[2], 78);
-    EXPECT_EQ(bmp[38], 0x10);  // 10000 = 0x2710
+    EXPECT_EQ(bmp[38], 0x10); // 10000 = 0x2710
     EXPECT_EQ(bmp[39], 0x27);
 }
 
@@ -794,7 +847,7 @@ TEST_F(WriterTest, BottomUpBuffersAndRefusals)
     ASSERT_EQ(context->write_image_file(path.c_str(), buffer.data(), 3, 2, 3, 2, 0), 1);
     RgbaImage im;
     ASSERT_EQ(im.read_bmp(path.c_str(), -1), 1);
-    EXPECT_EQ(pixels_of(im)[0], (Rgba { 60, 50, 40, 255 }));  // buffer row 1 is now the top
+    EXPECT_EQ(pixels_of(im)[0], (Rgba { 60, 50, 40, 255 })); // buffer row 1 is now the top
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(context->write_image_file("mem://       4.       1", buffer.data(), 3, 2, 3, 2, 1), 0);
@@ -820,7 +873,10 @@ TEST_F(WriterTest, ImageBmpWriterExpandsRgb565)
     RgbaImage back;
     ASSERT_EQ(back.read_bmp(path.c_str(), -1), 1);
     std::vector<Rgba> const expected = {
-        { 248, 252, 248, 255 }, { 248, 0, 128, 255 }, { 8, 4, 8, 255 }, { 0, 0, 248, 255 },
+        { 248, 252, 248, 255 },
+        { 248, 0, 128, 255 },
+        { 8, 4, 8, 255 },
+        { 0, 0, 248, 255 },
     };
     EXPECT_EQ(pixels_of(back), expected);
     EXPECT_EQ(im.write_bmp(nullptr), 0);
@@ -840,7 +896,7 @@ TEST_F(WriterTest, PngSaveWritesOnlyWhatThePictureDefines)
     EXPECT_EQ(gfx_png_save(a.c_str(), bgra, 0, 1), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -863,7 +919,7 @@ TEST(LoadFile, TriesBmpThenPngAndConvertsWithTheKey)
     write_file(bmp, make_bmp(direct(40, 24, 2, 2)));
     im.load_file(bmp.c_str(), -1);
     EXPECT_EQ(im.width, 2);
-    EXPECT_EQ(im.pixels[3], 0x29A0);  // (41, 52, 4): R 5, G 13, B 0
+    EXPECT_EQ(im.pixels[3], 0x29A0); // (41, 52, 4): R 5, G 13, B 0
     testing::internal::CaptureStdout();
     im.load_file(dir.file("missing.png").c_str(), -1);
     testing::internal::GetCapturedStdout();
@@ -887,4 +943,4 @@ TEST(GrabWholeTarget, CopiesTheBufferWithoutKey)
     EXPECT_EQ(im.key_colour, 0x1234);
 }
 
-}  // namespace
+} // namespace

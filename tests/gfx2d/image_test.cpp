@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t K = 0xF810;  // key
+constexpr uint16_t K = 0xF810; // key
 
 class ImageTest : public ::testing::Test {
 protected:
@@ -31,11 +31,11 @@ TEST_F(ImageTest, BlitClipsAtEveryEdgeOfTheViewport)
 {
     Image im;
     make_image(im, 3, { 1, 2, 3, 4, 5, 6 });
-    im.blit(-1, -1, 0, 0, 3, 2);  // only pixel row 1, columns 1..2 remain
+    im.blit(-1, -1, 0, 0, 3, 2); // only pixel row 1, columns 1..2 remain
     EXPECT_EQ(row_of(0, 0, 2), (Row { 5, 6, 0 }));
-    im.blit(6, 5, 0, 0, 3, 2);  // right and bottom cut
+    im.blit(6, 5, 0, 0, 3, 2); // right and bottom cut
     EXPECT_EQ(row_of(5, 5, 7), (Row { 0, 1, 2 }));
-    im.blit(8, 0, 0, 0, 3, 2);  // at the viewport width: nothing
+    im.blit(8, 0, 0, 0, 3, 2); // at the viewport width: nothing
     im.blit(0, 6, 0, 0, 3, 2);
     im.blit(-3, 0, 0, 0, 3, 2);
     EXPECT_EQ(row_of(1, 0, 7), Row(8, 0));
@@ -83,7 +83,7 @@ TEST_F(ImageTest, BlitSkipsKeyPixelsInStoreAndOperatorModes)
 TEST_F(ImageTest, BlitUnderAlphaDrawsKeyColouredPixelsOfKeylessImages)
 {
     Image im;
-    make_image(im, 2, { K, 1 }, 0xFFFF);  // has-key 0: K is an ordinary colour
+    make_image(im, 2, { K, 1 }, 0xFFFF); // has-key 0: K is an ordinary colour
     gfx_render_target.set_alpha_mode(-255);
     im.blit(0, 0, 0, 0, 2, 1);
     EXPECT_NE(pixel_at(0, 0), 0);
@@ -100,20 +100,20 @@ TEST_F(ImageTest, BlitFullCopiesABufferSizedImageWhole)
     gfx_render_target.set_alpha_mode(100);
     gfx_render_target.origin_x = 3;
     gfx_render_target.viewport_width = 2;
-    bg.blit_full();  // ignores viewport, alpha and key
+    bg.blit_full(); // ignores viewport, alpha and key
     EXPECT_EQ(back_buffer_pixels(), std::vector<uint16_t>(48, K));
     Image small;
     make_image(small, 1, { 7 });
-    small.blit_full();  // other sizes: a blit at 0, 0 of the viewport
-    EXPECT_EQ(pixel_at(3, 0), 0xF812);  // additive: blue 0x10 + (7 * 100 >> 8)
+    small.blit_full();                 // other sizes: a blit at 0, 0 of the viewport
+    EXPECT_EQ(pixel_at(3, 0), 0xF812); // additive: blue 0x10 + (7 * 100 >> 8)
 }
 
 TEST_F(ImageTest, StretchSamplesWithTheTruncated1616Step)
 {
     struct Case {
-        int width;  // of the picture 0, 1, 2, ...
+        int width; // of the picture 0, 1, 2, ...
         int x0, x1;
-        Row expected;  // columns 0..7 of row 0 (0 = untouched)
+        Row expected; // columns 0..7 of row 0 (0 = untouched)
     };
     // The pixel values are column + 1, so each drawn value names its sample.
     Case const cases[] = {
@@ -123,8 +123,8 @@ TEST_F(ImageTest, StretchSamplesWithTheTruncated1616Step)
         // middle column repeats the first.
         { 3, 0, 3, { 1, 1, 2, 0, 0, 0, 0, 0 } },
         { 3, 3, 0, { 1, 1, 2, 0, 0, 0, 0, 0 } },  // corners swapped: not mirrored
-        { 4, -2, 6, { 2, 2, 3, 3, 4, 4, 0, 0 } },  // two columns cut on the left
-        { 4, 5, 13, { 0, 0, 0, 0, 0, 1, 1, 2 } },  // cut on the right
+        { 4, -2, 6, { 2, 2, 3, 3, 4, 4, 0, 0 } }, // two columns cut on the left
+        { 4, 5, 13, { 0, 0, 0, 0, 0, 1, 1, 2 } }, // cut on the right
         { 2, 8, 12, { 0, 0, 0, 0, 0, 0, 0, 0 } },
     };
     for (Case const& c : cases) {
@@ -145,12 +145,12 @@ TEST_F(ImageTest, StretchRowsAndKeys)
 {
     Image im;
     make_image(im, 2, { 1, K, 3, 4 });
-    im.blit_stretched(0, 4, 4, 0);  // y corners swapped; 2 x 2 into 4 x 4
+    im.blit_stretched(0, 4, 4, 0); // y corners swapped; 2 x 2 into 4 x 4
     EXPECT_EQ(row_of(0, 0, 3), (Row { 1, 1, 0, 0 }));
     EXPECT_EQ(row_of(1, 0, 3), (Row { 1, 1, 0, 0 }));
     EXPECT_EQ(row_of(3, 0, 3), (Row { 3, 3, 4, 4 }));
     SetUp();
-    im.blit_stretched(0, 2, 4, 2);  // no height: nothing
+    im.blit_stretched(0, 2, 4, 2); // no height: nothing
     EXPECT_EQ(back_buffer_pixels(), std::vector<uint16_t>(48, 0));
     // Under an alpha mode the key value is skipped even without has-key:
     // a keyless picture's 0xFFFF pixels stay out.
@@ -160,7 +160,7 @@ TEST_F(ImageTest, StretchRowsAndKeys)
     white.row_key_flags[0] = 0;
     gfx_render_target.set_alpha_mode(255);
     white.blit_stretched(0, 0, 2, 1);
-    EXPECT_EQ(row_of(0, 0, 1), (Row { 0, 0 }));  // 1 * 255 >> 8 = 0
+    EXPECT_EQ(row_of(0, 0, 1), (Row { 0, 0 })); // 1 * 255 >> 8 = 0
     gfx_render_target.set_alpha_mode(0);
     white.blit_stretched(0, 0, 2, 1);
     EXPECT_EQ(row_of(0, 0, 1), (Row { 0xFFFF, 1 }));
@@ -173,9 +173,9 @@ TEST(Rotation, SineOfTheParabolicApproximation)
         int32_t sin16;
     };
     Case const cases[] = {
-        { 0.0f, 0 },       { 180.0f, 0 },   { 360.0f, 0 },      { -360.0f, 0 },
-        { 720.0f, 0 },     { 90.0f, 65536 }, { 270.0f, -65536 }, { -90.0f, -65536 },
-        { 30.0f, 32768 },  { 45.0f, 46387 }, { 450.0f, 65536 },  { -270.0f, 65536 },
+        { 0.0f, 0 },      { 180.0f, 0 },    { 360.0f, 0 },      { -360.0f, 0 },
+        { 720.0f, 0 },    { 90.0f, 65536 }, { 270.0f, -65536 }, { -90.0f, -65536 },
+        { 30.0f, 32768 }, { 45.0f, 46387 }, { 450.0f, 65536 },  { -270.0f, 65536 },
     };
     for (Case const& c : cases)
         EXPECT_EQ(gfx_sine16(c.angle), c.sin16) << c.angle;
@@ -184,7 +184,7 @@ TEST(Rotation, SineOfTheParabolicApproximation)
 TEST(Rotation, AnyAngleIsNormalisedWithoutALoopAsLongAsIt)
 {
     EXPECT_EQ(gfx_normalise_angle(725.0f), 5.0f);
-    EXPECT_EQ(gfx_normalise_angle(720.0f), 360.0f);  // whole turns stay 360, as turn by turn
+    EXPECT_EQ(gfx_normalise_angle(720.0f), 360.0f); // whole turns stay 360, as turn by turn
     EXPECT_EQ(gfx_normalise_angle(-725.0f), 355.0f);
     EXPECT_EQ(gfx_normalise_angle(-720.0f), 0.0f);
     float const huge = gfx_normalise_angle(1e30f);
@@ -204,11 +204,11 @@ TEST(Rotation, QuarterTurnIsCounterClockwiseOnTheScreen)
     ASSERT_EQ(dst.width, 5);
     ASSERT_EQ(dst.height, 5);
     std::vector<uint16_t> const expected = {
-        K, K, K, K, K,  //
-        K, 4, 8, K, K,  // the right column of the source is now the top row
-        K, 3, 7, K, K,  //
-        K, 2, 6, K, K,  //
-        K, 1, 5, K, K,  // top-left went to the bottom-left
+        K, K, K, K, K, //
+        K, 4, 8, K, K, // the right column of the source is now the top row
+        K, 3, 7, K, K, //
+        K, 2, 6, K, K, //
+        K, 1, 5, K, K, // top-left went to the bottom-left
     };
     EXPECT_EQ(std::vector<uint16_t>(dst.pixels, dst.pixels + 25), expected);
     EXPECT_EQ(dst.has_key, 1);
@@ -224,7 +224,7 @@ TEST(Rotation, FullTurnDrawsUnrotatedAndCentred)
     for (int i = 0; i < 100; ++i)
         src.pixels[i] = static_cast<uint16_t>(i + 1);
     src.rotate_into(360.0f, dst);
-    ASSERT_EQ(dst.width, 14);  // 10 * 142 / 100
+    ASSERT_EQ(dst.width, 14); // 10 * 142 / 100
     // cos16 = 65536: target (i, j) reads source (i - 7 + 5, j - 7 + 5).
     for (int j = 0; j < 14; ++j)
         for (int i = 0; i < 14; ++i) {
@@ -233,20 +233,20 @@ TEST(Rotation, FullTurnDrawsUnrotatedAndCentred)
             ASSERT_EQ(dst.pixels[j * 14 + i], want) << i << "," << j;
         }
     EXPECT_EQ(dst.has_key, 1);
-    EXPECT_EQ(dst.row_key_flags[5], 1);  // columns 0, 1, 12, 13 are key
+    EXPECT_EQ(dst.row_key_flags[5], 1); // columns 0, 1, 12, 13 are key
 }
 
 TEST(Rotation, TargetReuseEmptySourcesAndSizesThatWouldOverflow)
 {
     Image src, dst;
-    make_image(src, 2, { 1, 2, 3, 4 });  // S = 2
+    make_image(src, 2, { 1, 2, 3, 4 }); // S = 2
     ASSERT_TRUE(dst.allocate(10, 10));
     uint16_t* kept = dst.pixels;
     src.rotate_into(0.0f, dst);
-    EXPECT_EQ(dst.pixels, kept);  // large enough: keeps its buffers
+    EXPECT_EQ(dst.pixels, kept); // large enough: keeps its buffers
     EXPECT_EQ(dst.width, 2);
     Image empty;
-    empty.rotate_into(10.0f, dst);  // S = 0
+    empty.rotate_into(10.0f, dst); // S = 0
     EXPECT_EQ(dst.pixels, nullptr);
     EXPECT_EQ(dst.width, 0);
     // A picture with a size but no pixels, big enough that S * S * 2 leaves
@@ -266,7 +266,7 @@ TEST_F(ImageTest, GrabMarksWhatLiesOutsideTheViewportAsKey)
         for (int y = 0; y < 6; ++y)
             pixel_at(x, y) = static_cast<uint16_t>(y * 8 + x + 1);
     Image im;
-    im.grab_from_target(-2, 4, 1, 7, 0x8000FF);  // 3 x 3, two columns left, one row below
+    im.grab_from_target(-2, 4, 1, 7, 0x8000FF); // 3 x 3, two columns left, one row below
     ASSERT_EQ(im.width, 3);
     ASSERT_EQ(im.height, 3);
     ASSERT_NE(im.pixels, nullptr);
@@ -276,13 +276,13 @@ TEST_F(ImageTest, GrabMarksWhatLiesOutsideTheViewportAsKey)
     EXPECT_EQ(im.key_colour, K);
 
     Image inside;
-    inside.grab_from_target(3, 2, 1, 1, 0x8000FF);  // corners in any order: size |dx| x |dy| from (3, 2)
+    inside.grab_from_target(3, 2, 1, 1, 0x8000FF); // corners in any order: size |dx| x |dy| from (3, 2)
     ASSERT_EQ(inside.width, 2);
     ASSERT_EQ(inside.height, 1);
     EXPECT_EQ(inside.pixels[0], 20);
     EXPECT_EQ(inside.pixels[1], 21);
     EXPECT_EQ(inside.has_key, 0);
-    EXPECT_EQ(inside.key_colour, 0xFFFF);  // no key pixel found
+    EXPECT_EQ(inside.key_colour, 0xFFFF); // no key pixel found
 
     pixel_at(1, 1) = K;
     Image keyed;
@@ -295,7 +295,7 @@ TEST_F(ImageTest, GrabMarksWhatLiesOutsideTheViewportAsKey)
     outside.grab_from_target(8, 0, 10, 2, 0x8000FF);
     EXPECT_EQ(outside.width, 2);
     EXPECT_EQ(outside.pixels, nullptr);
-    outside.blit(0, 0, 0, 0, 2, 2);  // a size without pixels draws nothing
+    outside.blit(0, 0, 0, 0, 2, 2); // a size without pixels draws nothing
 }
 
 TEST_F(ImageTest, GrabOfMinus10To10GivesAKeyedLeftHalf)
@@ -308,7 +308,7 @@ TEST_F(ImageTest, GrabOfMinus10To10GivesAKeyedLeftHalf)
     EXPECT_EQ(im.pixels[9], K);
     EXPECT_EQ(im.pixels[10], 0x1234);
     EXPECT_EQ(im.pixels[5 * 20 + 10], 0x1234);
-    EXPECT_EQ(im.pixels[6 * 20 + 10], K);  // below the 6-row viewport
+    EXPECT_EQ(im.pixels[6 * 20 + 10], K); // below the 6-row viewport
 }
 
 TEST_F(ImageTest, CopyKeepsItsOwnKeyValueAndTransposeRebuildsFlags)
@@ -324,7 +324,7 @@ TEST_F(ImageTest, CopyKeepsItsOwnKeyValueAndTransposeRebuildsFlags)
     EXPECT_EQ(copy.row_key_flags[0], 1);
     EXPECT_EQ(copy.row_key_flags[1], 0);
 
-    src.transpose();  // 2 x 3: 1 4 / K 5 / 3 6
+    src.transpose(); // 2 x 3: 1 4 / K 5 / 3 6
     ASSERT_EQ(src.width, 2);
     ASSERT_EQ(src.height, 3);
     EXPECT_EQ(std::vector<uint16_t>(src.pixels, src.pixels + 6), (Row { 1, 4, K, 5, 3, 6 }));
@@ -355,7 +355,7 @@ TEST(Collision, TouchingEdgesAndKeyedPixels)
     make_image(single, 1, { O });
     EXPECT_EQ(ak.collides_at(0, 0, single, 1, 0), 0);
     EXPECT_EQ(ak.collides_at(0, 0, single, 1, 1), 1);
-    EXPECT_EQ(single.collides_at(1, 1, ak, 0, 0), 1);  // keyless A, keyed B
+    EXPECT_EQ(single.collides_at(1, 1, ak, 0, 0), 1); // keyless A, keyed B
     EXPECT_EQ(single.collides_at(0, 1, ak, 0, 0), 0);
 }
 
@@ -365,7 +365,7 @@ TEST(Collision, WhitePixelsOfAKeylessLoadedPictureDoNotCollide)
     // compares for the second image whatever its has-key flag.
     Image a, b;
     make_image(a, 1, { O });
-    a.has_key = 1;  // keyed A
+    a.has_key = 1; // keyed A
     make_image(b, 2, { 0xFFFF, O }, 0xFFFF);
     b.has_key = 0;
     b.row_key_flags[0] = 0;
@@ -403,7 +403,7 @@ TEST(Collision, FramesReachingOutsideTheirPicturesReadNothingThere)
     make_image(b, 2, { O, K, K, K });
     // Frames 4 x 4 of 2 x 2 pictures: only the pictures' own pixels count.
     EXPECT_EQ(a.collides_rect(0, 0, 0, 0, 4, 4, b, 2, 2, 0, 0, 4, 4), 0);
-    EXPECT_EQ(a.collides_rect(0, 0, 0, 0, 4, 4, b, 1, 1, 0, 0, 4, 4), 0);  // A's key under B's opaque
+    EXPECT_EQ(a.collides_rect(0, 0, 0, 0, 4, 4, b, 1, 1, 0, 0, 4, 4), 0); // A's key under B's opaque
     EXPECT_EQ(a.collides_rect(0, 0, 0, 0, 4, 4, b, 1, 0, 0, 0, 4, 4), 1);
     // A frame offset inside the picture: frame (1,0) of A drawn at (0,0).
     EXPECT_EQ(a.collides_rect(0, 0, 1, 0, 1, 2, b, 0, 0, 0, 0, 1, 1), 1);
@@ -416,4 +416,4 @@ TEST(Collision, FramesReachingOutsideTheirPicturesReadNothingThere)
     EXPECT_EQ(a.collides_at(0, 0, hollow, 0, 0), 0);
 }
 
-}  // namespace
+} // namespace

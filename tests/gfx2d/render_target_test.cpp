@@ -25,7 +25,7 @@ Points drawn_pixels()
     return out;
 }
 
-Points rect_points(int x0, int y0, int x1, int y1)  // inclusive
+Points rect_points(int x0, int y0, int x1, int y1) // inclusive
 {
     Points out;
     for (int y = y0; y <= y1; ++y)
@@ -37,21 +37,18 @@ Points rect_points(int x0, int y0, int x1, int y1)  // inclusive
 TEST(Rgb565, CommandColourToRgb565AndBack)
 {
     struct Case {
-        uint32_t colour;  // 0x00BBGGRR
+        uint32_t colour; // 0x00BBGGRR
         uint16_t rgb565;
         int32_t back;
     };
     Case const cases[] = {
-        { 0x000000, 0x0000, 0x000000 },
-        { 0xFFFFFF, 0xFFFF, 0xF8FCF8 },
-        { 0x0000FF, 0xF800, 0x0000F8 },  // red lives in the low byte
-        { 0x00FF00, 0x07E0, 0x00FC00 },
-        { 0xFF0000, 0x001F, 0xF80000 },
-        { 0x8000FF, 0xF810, 0x8000F8 },  // the default transparent colour
-        { 0x070307, 0x0000, 0x000000 },  // below each channel's first step
-        { 0x080408, 0x0821, 0x080408 },  // exactly one step of each
-        { 0xF8FCF8, 0xFFFF, 0xF8FCF8 },
-        { 0xFF0000FF, 0xF800, 0x0000F8 },  // bits above the blue byte are ignored
+        { 0x000000, 0x0000, 0x000000 }, { 0xFFFFFF, 0xFFFF, 0xF8FCF8 },
+        { 0x0000FF, 0xF800, 0x0000F8 }, // red lives in the low byte
+        { 0x00FF00, 0x07E0, 0x00FC00 }, { 0xFF0000, 0x001F, 0xF80000 },
+        { 0x8000FF, 0xF810, 0x8000F8 },                                   // the default transparent colour
+        { 0x070307, 0x0000, 0x000000 },                                   // below each channel's first step
+        { 0x080408, 0x0821, 0x080408 },                                   // exactly one step of each
+        { 0xF8FCF8, 0xFFFF, 0xF8FCF8 }, { 0xFF0000FF, 0xF800, 0x0000F8 }, // bits above the blue byte are ignored
     };
     for (Case const& c : cases) {
         EXPECT_EQ(gfx_colour_to_rgb565(c.colour), c.rgb565) << std::hex << c.colour;
@@ -77,7 +74,7 @@ TEST(AlphaMode, NarrowsClampsAndPicksTheOperator)
         { -256, -255, &RenderTarget::op_translucent },
         { -300, -255, &RenderTarget::op_translucent },
         { 65536, 0, &RenderTarget::op_store },        // low 16 bits are 0
-        { 65535, -1, &RenderTarget::op_translucent },  // 0xFFFF is -1 as int16
+        { 65535, -1, &RenderTarget::op_translucent }, // 0xFFFF is -1 as int16
         { 32768, -255, &RenderTarget::op_translucent },
         { 65537, 1, &RenderTarget::op_additive },
     };
@@ -103,19 +100,19 @@ TEST(PixelOperators, ExactArithmetic)
     Case const cases[] = {
         { 0, 0x1234, 0xABCD, 0xABCD },
         // Translucent: n = -A on the source, m = 256 + A on the destination.
-        { -128, 0xFFFF, 0x0000, 0x7BEF },  // 0x7800 | 0x03E0 | 0x000F
+        { -128, 0xFFFF, 0x0000, 0x7BEF }, // 0x7800 | 0x03E0 | 0x000F
         { -128, 0x0000, 0xFFFF, 0x7BEF },
-        { -255, 0x0000, 0xFFFF, 0xF7DE },  // 0xF708 & F800, 0x7DE & 7E0, 0x1E
-        { -1, 0xFFFF, 0xFFFF, 0xFFDE },    // red 0xF8 + 0xF708; green 7 + 0x7D8 = 0x7DF -> 0x7C0
-        { -1, 0x0000, 0xFFFF, 0x0000 },    // a weight of 1/256 drops every channel
-        { -64, 0xF800, 0x001F, 0xB807 },   // red 0xF800*192>>8 = 0xBA00 -> 0xB800; blue 0x1F*64>>8 = 7
+        { -255, 0x0000, 0xFFFF, 0xF7DE }, // 0xF708 & F800, 0x7DE & 7E0, 0x1E
+        { -1, 0xFFFF, 0xFFFF, 0xFFDE },   // red 0xF8 + 0xF708; green 7 + 0x7D8 = 0x7DF -> 0x7C0
+        { -1, 0x0000, 0xFFFF, 0x0000 },   // a weight of 1/256 drops every channel
+        { -64, 0xF800, 0x001F, 0xB807 },  // red 0xF800*192>>8 = 0xBA00 -> 0xB800; blue 0x1F*64>>8 = 7
         // Additive: destination + (source * A >> 8), saturating per channel.
         { 255, 0x8000, 0xF800, 0xF800 },
         { 1, 0x0000, 0x001F, 0x0000 },
-        { 128, 0x0841, 0xFFFF, 0x8430 },   // red 0x8400 & F800, green 0x430 & 7E0, blue 0x10
-        { 255, 0x07E0, 0x07E0, 0x07E0 },   // green saturates without touching red
-        { 255, 0x001F, 0x0001, 0x001F },   // 0x1F + 0 stays
-        { 200, 0x0000, 0x0020, 0x0000 },   // 0x20 * 200 >> 8 = 0x19: below green's step
+        { 128, 0x0841, 0xFFFF, 0x8430 }, // red 0x8400 & F800, green 0x430 & 7E0, blue 0x10
+        { 255, 0x07E0, 0x07E0, 0x07E0 }, // green saturates without touching red
+        { 255, 0x001F, 0x0001, 0x001F }, // 0x1F + 0 stays
+        { 200, 0x0000, 0x0020, 0x0000 }, // 0x20 * 200 >> 8 = 0x19: below green's step
     };
     RenderTarget& t = gfx_render_target;
     for (Case const& c : cases) {
@@ -130,7 +127,7 @@ TEST(PixelOperators, ExactArithmetic)
 TEST(FillRect, NormalisesAndClipsToTheViewport)
 {
     struct Case {
-        int vx, vy, vw, vh;  // viewport origin and size
+        int vx, vy, vw, vh; // viewport origin and size
         int x, y, w, h;
         Points expected;
     };
@@ -142,7 +139,7 @@ TEST(FillRect, NormalisesAndClipsToTheViewport)
         { 0, 0, 16, 12, 3, 3, 0, 5, {} },
         { 2, 3, 5, 4, -1, -1, 3, 3, rect_points(2, 3, 3, 4) },
         { 2, 3, 5, 4, 3, 2, 10, 10, rect_points(5, 5, 6, 6) },
-        { 2, 3, 5, 4, 5, 0, 1, 1, {} },  // at the viewport's right edge
+        { 2, 3, 5, 4, 5, 0, 1, 1, {} }, // at the viewport's right edge
         { 0, 0, 16, 12, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {} },
         { 0, 0, 16, 12, -2, -2, INT32_MAX, INT32_MAX, rect_points(0, 0, 15, 11) },
     };
@@ -173,7 +170,7 @@ TEST(FillRect, GoesThroughTheOperatorWhenAlphaIsSet)
 TEST(FillRect, NothingBeforeTheBufferExists)
 {
     RenderTarget empty;
-    empty.fill_rect(0, 0, 10, 10, 1);  // no buffers: must not touch anything
+    empty.fill_rect(0, 0, 10, 10, 1); // no buffers: must not touch anything
     EXPECT_EQ(empty.colour_buffer, nullptr);
 }
 
@@ -210,11 +207,11 @@ TEST(DrawLine, ClipsToTheBufferNotTheViewport)
     t.viewport_width = 3;
     t.viewport_height = 3;
     t.draw_line(5, 5, 7, 5, 0x0001);
-    t.draw_line(-4, -2, -2, -2, 0x0001);  // lands at columns -2..0 of row 0
+    t.draw_line(-4, -2, -2, -2, 0x0001); // lands at columns -2..0 of row 0
     EXPECT_EQ(drawn_pixels(), (Points { { 7, 7 }, { 8, 7 }, { 9, 7 }, { 0, 0 } }));
     EXPECT_EQ(t.read_pixel(5, 5), 0x0001);
-    EXPECT_EQ(t.read_pixel(-3, 0), 0);  // column -1
-    EXPECT_EQ(t.read_pixel(14, 0), 0);  // column 16
+    EXPECT_EQ(t.read_pixel(-3, 0), 0); // column -1
+    EXPECT_EQ(t.read_pixel(14, 0), 0); // column 16
 }
 
 TEST(DepthBuffer, ClearedOnlyWhenDirty)
@@ -279,4 +276,4 @@ TEST(RenderTarget, SizeAndRotateCopy)
     EXPECT_EQ(std::vector<uint16_t>(p, p + 6), (std::vector<uint16_t> { 3, 6, 2, 5, 1, 4 }));
 }
 
-}  // namespace
+} // namespace

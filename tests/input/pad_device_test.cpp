@@ -1,7 +1,7 @@
 // The pad on its host devices: the keyboard table, the frame-keyed script,
 // the device file under the device root, and the commands on the one pad.
-#include "input/gpio_pad.h"
 #include "core/rt_string.h"
+#include "input/gpio_pad.h"
 #include "platform/host/instruments.h"
 #include "platform/host/pad_device.h"
 #include "platform/host/pad_script.h"
@@ -69,34 +69,34 @@ TEST(PadKeyboard, InverseOfTheKeyTable)
         std::vector<SDLKey> keys;
         uint32_t word;
     } const cases[] = {
-        {{}, 0},
-        {{SDLK_UP}, pad_button::up},
-        {{SDLK_DOWN}, pad_button::down},
-        {{SDLK_LEFT}, pad_button::left},
-        {{SDLK_RIGHT}, pad_button::right},
-        {{SDLK_UP, SDLK_LEFT}, pad_button::up | pad_button::left},
-        {{SDLK_KP7}, pad_button::up_left},
-        {{SDLK_KP9}, pad_button::up_right},
-        {{SDLK_KP1}, pad_button::down_left},
-        {{SDLK_KP3}, pad_button::down_right},
-        {{SDLK_RETURN}, pad_button::start},
-        {{SDLK_KP_ENTER}, pad_button::start},
-        {{SDLK_TAB}, pad_button::select},
-        {{SDLK_LSHIFT}, pad_button::l},
-        {{SDLK_RSHIFT}, pad_button::r},
-        {{SDLK_a}, pad_button::a},
-        {{SDLK_z}, pad_button::a},
-        {{SDLK_x}, pad_button::b},
-        {{SDLK_d}, pad_button::b},
-        {{SDLK_s}, pad_button::x},
-        {{SDLK_LCTRL}, pad_button::x},
-        {{SDLK_w}, pad_button::y},
-        {{SDLK_PAGEUP}, pad_button::vol_up},
-        {{SDLK_PAGEDOWN}, pad_button::vol_down},
-        {{SDLK_SPACE}, pad_button::stick},
+        { {}, 0 },
+        { { SDLK_UP }, pad_button::up },
+        { { SDLK_DOWN }, pad_button::down },
+        { { SDLK_LEFT }, pad_button::left },
+        { { SDLK_RIGHT }, pad_button::right },
+        { { SDLK_UP, SDLK_LEFT }, pad_button::up | pad_button::left },
+        { { SDLK_KP7 }, pad_button::up_left },
+        { { SDLK_KP9 }, pad_button::up_right },
+        { { SDLK_KP1 }, pad_button::down_left },
+        { { SDLK_KP3 }, pad_button::down_right },
+        { { SDLK_RETURN }, pad_button::start },
+        { { SDLK_KP_ENTER }, pad_button::start },
+        { { SDLK_TAB }, pad_button::select },
+        { { SDLK_LSHIFT }, pad_button::l },
+        { { SDLK_RSHIFT }, pad_button::r },
+        { { SDLK_a }, pad_button::a },
+        { { SDLK_z }, pad_button::a },
+        { { SDLK_x }, pad_button::b },
+        { { SDLK_d }, pad_button::b },
+        { { SDLK_s }, pad_button::x },
+        { { SDLK_LCTRL }, pad_button::x },
+        { { SDLK_w }, pad_button::y },
+        { { SDLK_PAGEUP }, pad_button::vol_up },
+        { { SDLK_PAGEDOWN }, pad_button::vol_down },
+        { { SDLK_SPACE }, pad_button::stick },
         // Esc ends the program through the quit path, not as a button; Caps
         // Lock reads as held while the lock is on.
-        {{SDLK_ESCAPE, SDLK_CAPSLOCK, SDLK_q}, 0},
+        { { SDLK_ESCAPE, SDLK_CAPSLOCK, SDLK_q }, 0 },
     };
     for (auto const& c : cases) {
         uint8_t keys[SDLK_LAST] = {};
@@ -122,7 +122,7 @@ TEST(PadKeyboard, TheKeyboardSourceNeverFails)
     pad.key_char();
     pad.close();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(pad.bits, 0u);  // no key is held in a headless test
+    EXPECT_EQ(pad.bits, 0u); // no key is held in a headless test
 }
 
 TEST(FrameScript, ValuesHoldUntilTheNextLine)
@@ -133,8 +133,8 @@ TEST(FrameScript, ValuesHoldUntilTheNextLine)
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("line 5"), std::string::npos) << errors;
     int64_t v = 0;
-    std::pair<uint32_t, int64_t> const expected[] = {
-        {0, 0}, {2, 0}, {3, 7}, {9, 7}, {10, 5}, {14, 5}, {15, -1}, {1000000, -1}};
+    std::pair<uint32_t, int64_t> const expected[]
+        = { { 0, 0 }, { 2, 0 }, { 3, 7 }, { 9, 7 }, { 10, 5 }, { 14, 5 }, { 15, -1 }, { 1000000, -1 } };
     for (auto const& [frame, value] : expected) {
         script.values_at(frame, &v);
         EXPECT_EQ(v, value) << frame;
@@ -144,7 +144,7 @@ TEST(FrameScript, ValuesHoldUntilTheNextLine)
 TEST(FrameScript, ThreeColumns)
 {
     FrameScript script;
-    script.parse("0 10 20 1\n5 300 200 0\n7 1 2\n", 3);  // the last line is short
+    script.parse("0 10 20 1\n5 300 200 0\n7 1 2\n", 3); // the last line is short
     int64_t v[3];
     script.values_at(6, v);
     EXPECT_EQ(v[0], 300);
@@ -159,12 +159,12 @@ TEST(FrameScript, ThreeColumns)
 TEST_F(ScriptedPad, EveryReadWithinAFrameAgrees)
 {
     testing::internal::CaptureStdout();
-    open_with({{0, "0"}, {2, "0x1000"}, {4, "0"}});
+    open_with({ { 0, "0" }, { 2, "0x1000" }, { 4, "0" } });
     for (int i = 0; i < 3; ++i) {
         pad.poll();
         EXPECT_EQ(pad.bits, 0u);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // only the device file reports faults
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // only the device file reports faults
     go_to_frame(2);
     for (int i = 0; i < 3; ++i) {
         pad.poll();
@@ -180,26 +180,26 @@ TEST_F(ScriptedPad, EveryReadWithinAFrameAgrees)
 
 TEST_F(ScriptedPad, KeyCharGivesAHeldButtonOnce)
 {
-    open_with({{0, "0"}, {1, "0x1000"}, {4, "0x1400"}, {5, "0"}, {6, "0x1000"}, {7, "0x2000"}});
-    pad.key_char();  // the emulation's memory starts from a released pad
+    open_with({ { 0, "0" }, { 1, "0x1000" }, { 4, "0x1400" }, { 5, "0" }, { 6, "0x1000" }, { 7, "0x2000" } });
+    pad.key_char(); // the emulation's memory starts from a released pad
     go_to_frame(1);
     EXPECT_EQ(pad.key_char(), ',');
     EXPECT_EQ(pad.key_char(), 0);
     EXPECT_EQ(pad.any_key(), 0);
-    go_to_frame(4);  // A and L: no letter to raise, no change
+    go_to_frame(4); // A and L: no letter to raise, no change
     EXPECT_EQ(pad.key_char(), 0);
-    go_to_frame(5);  // all released
+    go_to_frame(5); // all released
     EXPECT_EQ(pad.key_char(), 0);
     go_to_frame(6);
     EXPECT_EQ(pad.any_key(), 1);
-    go_to_frame(7);  // A to B without a release in between still changes
+    go_to_frame(7); // A to B without a release in between still changes
     EXPECT_EQ(pad.key_char(), ' ');
 }
 
 TEST_F(ScriptedPad, Commands)
 {
     using namespace pad_button;
-    open_with({{0, "0x10040"}, {1, "0x30000"}, {2, "0x81"}, {3, "0x800"}});
+    open_with({ { 0, "0x10040" }, { 1, "0x30000" }, { 2, "0x81" }, { 3, "0x800" } });
     // Right and Vol+.
     EXPECT_EQ(inp_key_down(205), 1);
     EXPECT_EQ(inp_key_down(205 + 256), 1);
@@ -213,25 +213,25 @@ TEST_F(ScriptedPad, Commands)
     float x, y, b0, b1;
     inp_joy_state(x, y, b0, b1);
     EXPECT_EQ(x, 0.0f);
-    EXPECT_EQ(inp_joy_button(0, 8), 1);  // Vol+
+    EXPECT_EQ(inp_joy_button(0, 8), 1); // Vol+
     EXPECT_EQ(inp_joy_button(0, 32), 0);
     EXPECT_EQ(inp_joy_button(0, -1), 0);
     EXPECT_EQ(inp_joy_button(0, 31), 0);
-    EXPECT_EQ(inp_joy_hat_x(0), 0.0f);  // the pad has no hat
+    EXPECT_EQ(inp_joy_hat_x(0), 0.0f); // the pad has no hat
     EXPECT_EQ(inp_joy_hat_y(0), 0.0f);
     EXPECT_EQ(inp_joy_count(), 1.0f);
     inp_joy_rumble(0, 1.0f, 100);
 
-    go_to_frame(1);  // both volume buttons: Esc
+    go_to_frame(1); // both volume buttons: Esc
     EXPECT_EQ(inp_key_down(1), 1);
     EXPECT_EQ(inp_key_down(201), 1);
     EXPECT_EQ(inp_key_down(209), 1);
 
-    go_to_frame(2);  // up with up-right: straight up
+    go_to_frame(2); // up with up-right: straight up
     EXPECT_EQ(inp_key_down(200), 1);
     EXPECT_EQ(inp_key_down(205), 0);
 
-    go_to_frame(3);  // R
+    go_to_frame(3); // R
     inp_key_down(0);
     EXPECT_FLOAT_EQ(inp_joy_axis_rx(0), 1.0f / 32767.0f);
     EXPECT_EQ(inp_joy_button(0, 10), 1);
@@ -239,7 +239,7 @@ TEST_F(ScriptedPad, Commands)
     EXPECT_STREQ(inp_joy_name(0).data, "WIZ");
     EXPECT_STREQ(inp_joy_name(1).data, "");
     EXPECT_STREQ(inp_joy_name(-1).data, "");
-    EXPECT_STREQ(inp_joy_name(256).data, "");  // the whole index counts here
+    EXPECT_STREQ(inp_joy_name(256).data, ""); // the whole index counts here
     char name[522];
     pad.pad_name(name, 0);
     EXPECT_STREQ(name, "WIZ");
@@ -266,7 +266,7 @@ TEST(PadDeviceFile, ReadsTheCurrentWordAndReportsFaults)
     EXPECT_GE(pad.fd, 0);
     pad.poll();
     EXPECT_EQ(pad.bits, word);
-    pad.poll();  // the device keeps no position
+    pad.poll(); // the device keeps no position
     EXPECT_EQ(pad.bits, word);
     word = pad_button::stick;
     write_file(gpio, &word, 4);
@@ -275,7 +275,7 @@ TEST(PadDeviceFile, ReadsTheCurrentWordAndReportsFaults)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // A short read keeps what was read.
-    uint8_t two[2] = {0x34, 0x12};
+    uint8_t two[2] = { 0x34, 0x12 };
     write_file(gpio, two, 2);
     testing::internal::CaptureStdout();
     pad.poll();
@@ -339,6 +339,6 @@ TEST(GpioPad, ConstructionAndClose)
     EXPECT_EQ(pad.pad_count, 0);
     EXPECT_EQ(pad.last_x, 0);
     char name[8] = "x";
-    pad.pad_name(name, 0);  // no pad before open
+    pad.pad_name(name, 0); // no pad before open
     EXPECT_STREQ(name, "");
 }

@@ -60,9 +60,9 @@ struct Model {
                 out = last;
                 return 1;
             }
-            history.push_back({sx, sy});
+            history.push_back({ sx, sy });
             if (std::abs(sx - x) > 15 || std::abs(sy - y) > 15) {
-                jumps.push_back({sx, sy});
+                jumps.push_back({ sx, sy });
                 if (jumps.size() <= 8)
                     continue;
                 history = jumps;
@@ -81,7 +81,7 @@ struct Model {
                 sum_y += w * history[i].second;
                 sum_w += w;
             }
-            x = sum_x * 256 / sum_w / 256;  // all positive: the shift is a division
+            x = sum_x * 256 / sum_w / 256; // all positive: the shift is a division
             y = sum_y * 256 / sum_w / 256;
             out.pressed = 1;
             out.dx = static_cast<int16_t>(x - last_x);
@@ -108,7 +108,7 @@ struct Feed {
         if (feed.sampler && feed.sampler->history_count() > feed.max_history)
             feed.max_history = feed.sampler->history_count();
         // Past the end of the list the pointer holds still.
-        Sample s = feed.samples.empty() ? Sample {0, 0, false}
+        Sample s = feed.samples.empty() ? Sample { 0, 0, false }
                                         : feed.samples[std::min(feed.next, feed.samples.size() - 1)];
         ++feed.next;
         ++feed.reads;
@@ -141,7 +141,7 @@ TEST(PointerFilter, PressAfterReleaseReportsThePositionAtOnce)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad).last_x = 40;
-    Feed feed {{{10, 10, true}}};
+    Feed feed { { { 10, 10, true } } };
     PointerState out;
     EXPECT_EQ(sampler.sample(pad, out, 1000, Feed::read, &feed), 1);
     EXPECT_EQ(out.pressed, 1);
@@ -159,7 +159,7 @@ TEST(PointerFilter, NearPressFillsTheHistoryWithoutAJumpRun)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad);
-    Feed feed {{{105, 95, true}}};
+    Feed feed { { { 105, 95, true } } };
     PointerState out;
     sampler.sample(pad, out, 0, Feed::read, &feed);
     EXPECT_EQ(feed.reads, 13);
@@ -172,12 +172,12 @@ TEST(PointerFilter, SmallMovesAreFollowedGradually)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad);
-    Feed feed {{{100, 100, true}}};
+    Feed feed { { { 100, 100, true } } };
     PointerState out;
     sampler.sample(pad, out, 0, Feed::read, &feed);
-    sampler.sample(pad, out, 6, Feed::read, &feed);  // 14 entries held now
+    sampler.sample(pad, out, 6, Feed::read, &feed); // 14 entries held now
     EXPECT_EQ(sampler.history_count(), 14);
-    feed.samples = {{110, 100, true}};
+    feed.samples = { { 110, 100, true } };
     feed.next = 0;
     sampler.sample(pad, out, 12, Feed::read, &feed);
     // The newest weighs 8 of 42: (100 * 42 + 10 * 8) * 256 / 42 >> 8 = 101.
@@ -194,10 +194,10 @@ TEST(PointerFilter, ReleaseKeepsTheLastMoveAndEmptiesTheHistory)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad);
-    Feed feed {{{50, 60, true}}};
+    Feed feed { { { 50, 60, true } } };
     PointerState out;
     sampler.sample(pad, out, 0, Feed::read, &feed);
-    feed.samples = {{0, 0, false}};
+    feed.samples = { { 0, 0, false } };
     feed.next = 0;
     EXPECT_EQ(sampler.sample(pad, out, 6, Feed::read, &feed), 1);
     EXPECT_EQ(out.pressed, 0);
@@ -212,7 +212,7 @@ TEST(PointerFilter, RateOutOfBoundsAndNoSource)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad);
-    Feed feed {{{50, 60, true}}};
+    Feed feed { { { 50, 60, true } } };
     PointerState out;
     sampler.sample(pad, out, 100, Feed::read, &feed);
     int reads = feed.reads;
@@ -225,8 +225,8 @@ TEST(PointerFilter, RateOutOfBoundsAndNoSource)
 
     // Pressed outside 0..319 x 0..239 (a negative coordinate reads as a large
     // one): the last result unchanged, pressed flag included.
-    for (Sample s : {Sample {320, 10, true}, Sample {10, 240, true}, Sample {-1, 10, true}}) {
-        feed.samples = {s};
+    for (Sample s : { Sample { 320, 10, true }, Sample { 10, 240, true }, Sample { -1, 10, true } }) {
+        feed.samples = { s };
         feed.next = 0;
         out = PointerState {};
         EXPECT_EQ(sampler.sample(pad, out, 106 + 6 * feed.reads, Feed::read, &feed), 1);
@@ -249,13 +249,13 @@ TEST(PointerFilter, TheClockWrapsWithoutAFreeze)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad);
-    Feed feed {{{50, 60, true}}};
+    Feed feed { { { 50, 60, true } } };
     PointerState out;
     sampler.sample(pad, out, 0xFFFFFFFEu, Feed::read, &feed);
     int reads = feed.reads;
-    sampler.sample(pad, out, 3, Feed::read, &feed);  // 5 ms later
+    sampler.sample(pad, out, 3, Feed::read, &feed); // 5 ms later
     EXPECT_EQ(feed.reads, reads);
-    sampler.sample(pad, out, 4, Feed::read, &feed);  // 6 ms later
+    sampler.sample(pad, out, 4, Feed::read, &feed); // 6 ms later
     EXPECT_EQ(feed.reads, reads + 1);
 }
 
@@ -264,15 +264,15 @@ TEST(PointerFilter, HistoryStaysInItsArrayDuringAJumpRun)
     PointerSampler sampler;
     GpioPad pad;
     opened(pad);
-    Feed feed {{{100, 100, true}}, 0, &sampler};
+    Feed feed { { { 100, 100, true } }, 0, &sampler };
     PointerState out;
     sampler.sample(pad, out, 0, Feed::read, &feed);
     sampler.sample(pad, out, 6, Feed::read, &feed);
     ASSERT_EQ(sampler.history_count(), 14);
     // Eight far samples, one short of a run, then one near sample: 23
     // samples would be held without a bound.
-    feed.samples.assign(8, Sample {200, 200, true});
-    feed.samples.push_back({102, 100, true});
+    feed.samples.assign(8, Sample { 200, 200, true });
+    feed.samples.push_back({ 102, 100, true });
     feed.next = 0;
     feed.max_history = 0;
     sampler.sample(pad, out, 12, Feed::read, &feed);
@@ -307,18 +307,21 @@ TEST(PointerFilter, MatchesTheModel)
                 mx = static_cast<int32_t>(random() % 360) - 20, my = static_cast<int32_t>(random() % 280) - 20;
             else
                 mx += static_cast<int32_t>(random() % 7) - 3, my += static_cast<int32_t>(random() % 7) - 3;
-            return Sample {mx, my, pressed};
+            return Sample { mx, my, pressed };
         };
         for (int call = 0; call < 300; ++call) {
             now += random() % 9;
             // Both see the same samples: record the model's, replay them.
-            Feed feed {{}, 0, &sampler};
+            Feed feed { {}, 0, &sampler };
             PointerState expected;
-            int32_t model_result = model.read(now, [&] {
-                Sample s = next_sample();
-                feed.samples.push_back(s);
-                return s;
-            }, expected);
+            int32_t model_result = model.read(
+                now,
+                [&] {
+                    Sample s = next_sample();
+                    feed.samples.push_back(s);
+                    return s;
+                },
+                expected);
             PointerState out;
             int32_t result = sampler.sample(pad, out, now, Feed::read, &feed);
             ASSERT_EQ(result, model_result) << call;
@@ -336,7 +339,10 @@ TEST(PointerFilter, MatchesTheModel)
 namespace {
 
 uint32_t test_now = 0;
-uint32_t test_clock() { return test_now; }
+uint32_t test_clock()
+{
+    return test_now;
+}
 
 } // namespace
 
@@ -372,7 +378,7 @@ TEST(PointerCommands, ScriptedPointer)
     inp_set_pointer(100, 100);
     test_now += 10;
     EXPECT_EQ(inp_pointer_query(3), 1);
-    EXPECT_EQ(inp_pointer_query(0), 30);  // dx: from last x 0
+    EXPECT_EQ(inp_pointer_query(0), 30); // dx: from last x 0
     EXPECT_EQ(inp_pointer_query(1), 40);
     EXPECT_EQ(inp_pointer_query(2), 0);
     EXPECT_EQ(inp_pointer_query(4), 0);

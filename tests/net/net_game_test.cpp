@@ -71,7 +71,7 @@ protected:
             listener = game->listen_slot;
         }
         auto taken_in = [&] {
-            NetWaitSlot w{listener};
+            NetWaitSlot w { listener };
             net_wait(&w, 1, 0);
             return !w.ready;
         };
@@ -366,26 +366,28 @@ protected:
 TEST_F(ScriptedHost, JoinSendsItsQueryRegistrationAndTheHandshake)
 {
     EXPECT_EQ(join_with([](RawPeer& peer) {
-        std::string expected = std::string("\x01\x94\x00\x00\x00\x00\x00", 7) + registration("query", 1)
-                               + std::string(1, '\0');
-        EXPECT_EQ(peer.next(), expected);
-        peer.send(message(2, 0x0200, 0));
-        EXPECT_EQ(peer.next(), std::string("\x68\x00\x00\x00\x00\x00\x02\x00", 8));
-        peer.send(message(104, 0x0200, 0, le16(1)));
-    }), 1);
+                  std::string expected = std::string("\x01\x94\x00\x00\x00\x00\x00", 7) + registration("query", 1)
+                      + std::string(1, '\0');
+                  EXPECT_EQ(peer.next(), expected);
+                  peer.send(message(2, 0x0200, 0));
+                  EXPECT_EQ(peer.next(), std::string("\x68\x00\x00\x00\x00\x00\x02\x00", 8));
+                  peer.send(message(104, 0x0200, 0, le16(1)));
+              }),
+              1);
 }
 
 TEST_F(ScriptedHost, OversizedMessageFromTheHostEndsTheGame)
 {
     std::string header_only = std::string("\x03\x01\x04\x00\x02\x65\x00", 7) + std::string(1100, 'x');
     EXPECT_EQ(join_with([&](RawPeer& peer) {
-        peer.next();
-        peer.send(message(2, 0x0200, 0));
-        peer.next();
-        peer.send(message(104, 0x0200, 0, le16(1)));
-        peer.send(header_only); // len 1025: more than a message can hold
-        EXPECT_TRUE(peer.closed_by_other_side());
-    }), 1);
+                  peer.next();
+                  peer.send(message(2, 0x0200, 0));
+                  peer.next();
+                  peer.send(message(104, 0x0200, 0, le16(1)));
+                  peer.send(header_only); // len 1025: more than a message can hold
+                  EXPECT_TRUE(peer.closed_by_other_side());
+              }),
+              1);
     EXPECT_TRUE(eventually([&] { return net_game_is_running(*guest) == 0; }));
 }
 
@@ -393,19 +395,21 @@ TEST_F(ScriptedHost, AnswersAndIdsFromAFloodingHostAreBounded)
 {
     std::atomic<bool> done { false };
     EXPECT_EQ(join_with([&](RawPeer& peer) {
-        peer.next();
-        peer.send(message(2, 0x0200, 0));
-        peer.next();
-        peer.send(message(104, 0x0200, 0, le16(1)));
-        // Unasked answers, ids for nobody and out-of-range ids.
-        std::string flood;
-        for (int i = 0; i < 200; ++i)
-            flood += message(101, 0x0200, 0, le16(uint16_t(i))) + message(2, 0xFFFF, 0) + message(2, 0x0300, 0);
-        peer.send(flood);
-        peer.send(message(3, 0xFFFC, 0x0300, "to a pending player"));
-        EXPECT_FALSE(peer.closed_by_other_side(quiet));
-        done = true;
-    }), 1);
+                  peer.next();
+                  peer.send(message(2, 0x0200, 0));
+                  peer.next();
+                  peer.send(message(104, 0x0200, 0, le16(1)));
+                  // Unasked answers, ids for nobody and out-of-range ids.
+                  std::string flood;
+                  for (int i = 0; i < 200; ++i)
+                      flood
+                          += message(101, 0x0200, 0, le16(uint16_t(i))) + message(2, 0xFFFF, 0) + message(2, 0x0300, 0);
+                  peer.send(flood);
+                  peer.send(message(3, 0xFFFC, 0x0300, "to a pending player"));
+                  EXPECT_FALSE(peer.closed_by_other_side(quiet));
+                  done = true;
+              }),
+              1);
     EXPECT_TRUE(done);
     EXPECT_TRUE(eventually([&] { return net_game_dropped_count(*guest) > 0; }));
     NetGameLock lock(*guest);
@@ -559,7 +563,7 @@ TEST_F(GameSession, AClientThatNeverReadsIsDroppedAndTheGameGoesOn)
 
 // The host's worker on a clock that moves only when the test moves it: no
 // registration deadline passes unless the test says so.
-std::atomic<int64_t> test_now_ms{0};
+std::atomic<int64_t> test_now_ms { 0 };
 
 int64_t test_clock_ms()
 {
@@ -660,7 +664,7 @@ TEST_F(GameOnTestClock, ManyConnectionsAreBoundedAndTheGameGoesOn)
 // allows; false when it does not.
 bool descriptors_for(rlim_t wanted)
 {
-    rlimit limit{};
+    rlimit limit {};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return false;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
@@ -698,7 +702,7 @@ TEST_F(GameSession, IdleConnectionsLockNobodyOut)
 
 double cpu_seconds()
 {
-    rusage u{};
+    rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -712,7 +716,7 @@ TEST_F(GameSession, OutOfDescriptorsTheHostWaitsInsteadOfSpinning)
     EXPECT_EQ(text_for(101), "round");
     RawPeer waiting(port); // left in the backlog
     ASSERT_TRUE(waiting.connected());
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     // Every descriptor below the lowest free one is in use: a limit there
     // makes the next accept fail.

@@ -30,29 +30,36 @@ TEST(NetProtocol, EveryMessageTypeByteForByte)
         std::vector<uint8_t> bytes;
     };
     std::vector<Case> cases = {
-        { "text Hi from 101 to 102", net_make_packet(net_msg_text, 102, 101, "Hi", 2),
+        { "text Hi from 101 to 102",
+          net_make_packet(net_msg_text, 102, 101, "Hi", 2),
           { 0x03, 0x02, 0x00, 0x66, 0x00, 0x65, 0x00, 0x48, 0x69, 0x00 } },
-        { "text to everyone from 101", net_make_packet(net_msg_text, net_id_everyone, 101, "Hi", 2),
+        { "text to everyone from 101",
+          net_make_packet(net_msg_text, net_id_everyone, 101, "Hi", 2),
           { 0x03, 0x02, 0x00, 0xFF, 0xFF, 0x65, 0x00, 0x48, 0x69, 0x00 } },
-        { "id assigned", net_make_packet(net_msg_id, 0x0102, 0),
-          { 0x02, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00, 0x00 } },
-        { "leave of 101", net_make_packet(net_msg_leave, 0, 101),
-          { 0x04, 0x00, 0x00, 0x00, 0x00, 0x65, 0x00, 0x00 } },
-        { "count request from 0x1234", net_make_packet(net_msg_count, 0, 0x1234),
+        { "id assigned", net_make_packet(net_msg_id, 0x0102, 0), { 0x02, 0x00, 0x00, 0x02, 0x01, 0x00, 0x00, 0x00 } },
+        { "leave of 101", net_make_packet(net_msg_leave, 0, 101), { 0x04, 0x00, 0x00, 0x00, 0x00, 0x65, 0x00, 0x00 } },
+        { "count request from 0x1234",
+          net_make_packet(net_msg_count, 0, 0x1234),
           { 0x65, 0x00, 0x00, 0x00, 0x00, 0x34, 0x12, 0x00 } },
-        { "count answer: three", net_make_packet_u16(net_msg_count, 0x1234, 0, 3),
+        { "count answer: three",
+          net_make_packet_u16(net_msg_count, 0x1234, 0, 3),
           { 0x65, 0x02, 0x00, 0x34, 0x12, 0x00, 0x00, 0x03, 0x00, 0x00 } },
-        { "player-id request n 5", net_make_packet_u16(net_msg_player_id, 0, 0x1234, 5),
+        { "player-id request n 5",
+          net_make_packet_u16(net_msg_player_id, 0, 0x1234, 5),
           { 0x66, 0x02, 0x00, 0x00, 0x00, 0x34, 0x12, 0x05, 0x00, 0x00 } },
-        { "player-id answer: none", net_make_packet_u16(net_msg_player_id, 0x1234, 0, 0),
+        { "player-id answer: none",
+          net_make_packet_u16(net_msg_player_id, 0x1234, 0, 0),
           { 0x66, 0x02, 0x00, 0x34, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00 } },
-        { "name request of 0x0165", net_make_packet_u16(net_msg_player_name, 0, 0x1234, 0x0165),
+        { "name request of 0x0165",
+          net_make_packet_u16(net_msg_player_name, 0, 0x1234, 0x0165),
           { 0x67, 0x02, 0x00, 0x00, 0x00, 0x34, 0x12, 0x65, 0x01, 0x00 } },
         { "name answer NO_DATA", net_make_packet(net_msg_player_name, 0x1234, 0, "NO_DATA", 7),
           text_bytes({ 0x67, 0x07, 0x00, 0x34, 0x12, 0x00, 0x00 }, "NO_DATA") },
-        { "handshake request", net_make_packet(net_msg_handshake, 0, 0x1234),
+        { "handshake request",
+          net_make_packet(net_msg_handshake, 0, 0x1234),
           { 0x68, 0x00, 0x00, 0x00, 0x00, 0x34, 0x12, 0x00 } },
-        { "handshake answer", net_make_packet_u16(net_msg_handshake, 0x1234, 0, 1),
+        { "handshake answer",
+          net_make_packet_u16(net_msg_handshake, 0x1234, 0, 1),
           { 0x68, 0x02, 0x00, 0x34, 0x12, 0x00, 0x00, 0x01, 0x00, 0x00 } },
     };
     for (Case const& c : cases) {
@@ -73,7 +80,7 @@ TEST(NetProtocol, RegistrationRecord)
                                       0xFF, 0xFF, 0xFF, 0xFF,                   // slot -1
                                       0xFE, 0xFF,                               // id 0xFFFE
                                       0x00, 0x00,                               // query, spare
-                                      'A', 'n', 'n' };
+                                      'A',  'n',  'n' };
     expected.resize(7 + 148 + 1, 0); // the rest of the name, 12 bytes of nothing, trailing zero
     EXPECT_EQ(wire(m), expected);
 

@@ -23,7 +23,7 @@ inline uint16_t le16_at(std::string const& m, size_t at)
 inline std::string message(uint8_t type, uint16_t dest, uint16_t src, std::string const& payload = "")
 {
     return std::string(1, char(type)) + le16(uint16_t(payload.size())) + le16(dest) + le16(src) + payload
-           + std::string(1, '\0');
+        + std::string(1, '\0');
 }
 
 // The 148-byte registration record: slot -1, id 0xFFFE, query flag, spare,
@@ -38,10 +38,7 @@ inline std::string registration(std::string const& name, uint8_t query = 0)
 class RawPeer {
 public:
     // Connects to 127.0.0.1:port; a receive buffer size makes it a slow taker.
-    explicit RawPeer(uint16_t port, int receive_buffer = 0)
-    {
-        fd = loopback_connect(port, receive_buffer);
-    }
+    explicit RawPeer(uint16_t port, int receive_buffer = 0) { fd = loopback_connect(port, receive_buffer); }
     // A peer on an already connected socket (a scripted host's accepted end).
     static RawPeer adopt(int socket_fd)
     {
@@ -109,7 +106,8 @@ public:
 
     // True when the other side closed the connection within the wait (what
     // arrives before the end is skipped).
-    bool closed_by_other_side(std::chrono::milliseconds wait = std::chrono::duration_cast<std::chrono::milliseconds>(patience))
+    bool closed_by_other_side(std::chrono::milliseconds wait
+                              = std::chrono::duration_cast<std::chrono::milliseconds>(patience))
     {
         auto give_up = std::chrono::steady_clock::now() + wait;
         while (fill(give_up))

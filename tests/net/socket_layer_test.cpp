@@ -22,7 +22,7 @@ TEST(SocketLayerBeforeStart, NothingOpensAndTheErrorIsTwelve)
     EXPECT_EXIT(
         {
             bool ok = net_tcp_listen(0) == -1 && net_udp_open(0) == -1 && net_last_error == 12
-                      && std::strncmp(net_error_text(), "12 ", 3) == 0;
+                && std::strncmp(net_error_text(), "12 ", 3) == 0;
             // Slot 0 of the untouched table is not descriptor 0.
             char byte;
             ok = ok && net_recv(0, &byte, 1) == -1 && net_close(0) == -1;
@@ -136,7 +136,7 @@ TEST_F(SocketLayer, CountedStartAndStop)
     EXPECT_EQ(net_send_all(accepted, "a", 1, nullptr), 1);
     EXPECT_EQ(raw_read(peer, 1), "a");
 
-    net_shutdown(); // the last: every socket closes
+    net_shutdown();                   // the last: every socket closes
     EXPECT_EQ(raw_read(peer, 1), ""); // end of stream
     EXPECT_EQ(net_send_all(accepted, "a", 1, nullptr), -1);
     EXPECT_EQ(net_close(server), -1);

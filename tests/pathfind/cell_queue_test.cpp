@@ -31,7 +31,7 @@ struct CellQueueFixture : testing::TestWithParam<QueueStart> {
     void push(int32_t x, float f)
     {
         Node* n = pool.allocate();
-        *n = Node{nullptr, x, 0, f, 1000.0f, nullptr};
+        *n = Node { nullptr, x, 0, f, 1000.0f, nullptr };
         ASSERT_TRUE(queue.push(queue.cell_of(x, 0), n));
     }
     // Gives the open node of cell (x, 0) key f and a lower g, and requeues it.
@@ -107,6 +107,7 @@ TEST_P(CellQueueFixture, ManyRequeuesLeaveTheOrderOfTheLastKeys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, CellQueueFixture,
-                         testing::Values(QueueStart{0, 0}, QueueStart{0xFFFFFFFFu - 3, 0}, QueueStart{0xFFFFFFFFu, 0},
-                                         QueueStart{0, 1}, QueueStart{0xFFFFFFFFu - 3, 1}));
-}
+                         testing::Values(QueueStart { 0, 0 }, QueueStart { 0xFFFFFFFFu - 3, 0 },
+                                         QueueStart { 0xFFFFFFFFu, 0 }, QueueStart { 0, 1 },
+                                         QueueStart { 0xFFFFFFFFu - 3, 1 }));
+} // namespace

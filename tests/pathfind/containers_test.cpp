@@ -362,4 +362,4 @@ TEST(FixedDeque, WithoutCapacityRefusesEverything)
     EXPECT_EQ(q.tail, 0u);
 }
 
-}
+} // namespace

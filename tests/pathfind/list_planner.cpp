@@ -11,8 +11,8 @@ ListPlanner::~ListPlanner()
 
 int ListPlanner::init(PlanRequest const& r)
 {
-    if (r.start_x < 0 || r.start_x >= r.width || r.start_y < 0 || r.start_y >= r.height
-        || r.goal_x < 0 || r.goal_x >= r.width || r.goal_y < 0 || r.goal_y >= r.height
+    if (r.start_x < 0 || r.start_x >= r.width || r.start_y < 0 || r.start_y >= r.height || r.goal_x < 0
+        || r.goal_x >= r.width || r.goal_y < 0 || r.goal_y >= r.height
         || (r.start_x == r.goal_x && r.start_y == r.goal_y))
         return 0;
     int64_t n = int64_t(r.width) * r.height;

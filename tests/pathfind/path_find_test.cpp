@@ -223,7 +223,7 @@ TEST(PathFindOnGrid, RouteWithoutMemoryFailsTheCallCleanly)
 {
     // The route's ten nodes are made when the search ends; nothing else the
     // call allocates has their size.
-    RtArrayFloat grid = grid_of({{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}});
+    RtArrayFloat grid = grid_of({ { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 } });
     RtArrayFloat out = marked();
     failing_array_bytes = 10 * sizeof(Node);
     int32_t n = path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0);
@@ -238,7 +238,7 @@ TEST(PlannerMemory, OpenListThatCannotGrowEndsTheSearch)
     // An open list with room for one entry must grow to two (keys and the
     // rest, 2 x 16 bytes) when the start's first neighbours are queued.
     std::vector<double> cells(9, 1.0);
-    PlanRequest r{};
+    PlanRequest r {};
     r.goal_x = 2;
     r.goal_y = 2;
     r.weight = 0.5f;
@@ -279,4 +279,4 @@ TEST(PathFindOnGridDeathTest, ResultWithoutStorageEndsWithCode7)
     EXPECT_EQ(path_find_on_grid(grid, out, 0.5f, 0, 0, 9, 0), 10);
 }
 
-}
+} // namespace

@@ -81,16 +81,16 @@ uint32_t bits_of(float v)
     return b;
 }
 
-#define EXPECT_SAME_STATE(fast, list, what)                                            \
-    do {                                                                               \
-        EXPECT_EQ(route_of((fast).path()), route_of((list).path)) << what;             \
-        EXPECT_EQ(bits_of((fast).path_cost()), bits_of((list).path_cost())) << what;   \
-        EXPECT_EQ((fast).path_length(), (list).path_length()) << what;                 \
-        EXPECT_EQ((fast).open_count(), (list).open_count()) << what;                   \
-        EXPECT_EQ((fast).closed_count(), (list).closed_count()) << what;               \
-        EXPECT_EQ((fast).pool().used, (list).pool.used) << what;                       \
-        EXPECT_EQ((fast).done(), (list).done) << what;                                 \
-        EXPECT_EQ((fast).search_count(), (list).search_count) << what;                 \
+#define EXPECT_SAME_STATE(fast, list, what)                                                                            \
+    do {                                                                                                               \
+        EXPECT_EQ(route_of((fast).path()), route_of((list).path)) << what;                                             \
+        EXPECT_EQ(bits_of((fast).path_cost()), bits_of((list).path_cost())) << what;                                   \
+        EXPECT_EQ((fast).path_length(), (list).path_length()) << what;                                                 \
+        EXPECT_EQ((fast).open_count(), (list).open_count()) << what;                                                   \
+        EXPECT_EQ((fast).closed_count(), (list).closed_count()) << what;                                               \
+        EXPECT_EQ((fast).pool().used, (list).pool.used) << what;                                                       \
+        EXPECT_EQ((fast).done(), (list).done) << what;                                                                 \
+        EXPECT_EQ((fast).search_count(), (list).search_count) << what;                                                 \
     } while (0)
 
 // Runs the request on the planner (from the float64 grid and, as the command
@@ -171,7 +171,7 @@ TEST(PlannerRandom, MatchesTheSortedListSearchExactly)
 TEST(PlannerRandom, LargeGridsMatchTheSortedListSearch)
 {
     std::mt19937 rng(977);
-    float const weights[] = {0.0f, 0.5f, 0.8f};
+    float const weights[] = { 0.0f, 0.5f, 0.8f };
     for (int round = 0; round < 8; ++round) {
         RandomGrid g = random_grid(rng, 200, 0.15, round % 2 == 0);
         g.width = std::max(g.width, 100);
@@ -254,11 +254,11 @@ struct OptimalCase {
 
 void PrintTo(OptimalCase const& c, std::ostream* os)
 {
-    *os << (c.diagonals ? (c.sqrt2 ? "8 neighbours sqrt2" : "8 neighbours") : "4 neighbours") << ", weight "
-        << c.weight << (c.dyadic ? ", dyadic costs" : "");
+    *os << (c.diagonals ? (c.sqrt2 ? "8 neighbours sqrt2" : "8 neighbours") : "4 neighbours") << ", weight " << c.weight
+        << (c.dyadic ? ", dyadic costs" : "");
 }
 
-class PlannerOptimal : public testing::TestWithParam<OptimalCase> { };
+class PlannerOptimal : public testing::TestWithParam<OptimalCase> {};
 
 TEST_P(PlannerOptimal, CostEqualsDijkstra)
 {
@@ -287,14 +287,11 @@ TEST_P(PlannerOptimal, CostEqualsDijkstra)
 // by 1, so any weight up to 0.5 (distance scaled by w / (1 - w) <= 1) keeps
 // A* optimal. Eight: a diagonal step costs more than k (or 1) and moves it by
 // 2, so the scale must stay below k / 2 (or 1 / 2): weights up to 0.4 (0.33).
-INSTANTIATE_TEST_SUITE_P(Cases, PlannerOptimal,
-                         testing::Values(OptimalCase { false, false, 0.0f, false },
-                                         OptimalCase { false, false, 0.5f, true },
-                                         OptimalCase { false, false, 0.25f, true },
-                                         OptimalCase { false, false, 0.5f, false },
-                                         OptimalCase { true, true, 0.0f, false },
-                                         OptimalCase { true, true, 0.4f, false },
-                                         OptimalCase { true, false, 0.0f, true },
-                                         OptimalCase { true, false, 0.33f, true }));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlannerOptimal,
+    testing::Values(OptimalCase { false, false, 0.0f, false }, OptimalCase { false, false, 0.5f, true },
+                    OptimalCase { false, false, 0.25f, true }, OptimalCase { false, false, 0.5f, false },
+                    OptimalCase { true, true, 0.0f, false }, OptimalCase { true, true, 0.4f, false },
+                    OptimalCase { true, false, 0.0f, true }, OptimalCase { true, false, 0.33f, true }));
 
-}
+} // namespace

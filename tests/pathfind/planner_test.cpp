@@ -159,8 +159,7 @@ TEST(Planner, RouteAroundAWall)
     // Cells (0, 1) and (1, 1) blocked; from the bottom-left to the top-left.
     AStarPlanner planner;
     run(planner, Grid { 3, 3, { 1, 1, 1, 0, 0, 1, 1, 1, 1 } }.request(0, 2, 0, 0));
-    EXPECT_EQ(route_of(planner),
-              (Cells { { 0, 2 }, { 1, 2 }, { 2, 2 }, { 2, 1 }, { 2, 0 }, { 1, 0 }, { 0, 0 } }));
+    EXPECT_EQ(route_of(planner), (Cells { { 0, 2 }, { 1, 2 }, { 2, 2 }, { 2, 1 }, { 2, 0 }, { 1, 0 }, { 0, 0 } }));
     EXPECT_EQ(planner.path_cost(), 12.0f);
 }
 
@@ -179,7 +178,7 @@ void PrintTo(WeightCase const& c, std::ostream* os)
     *os << "weight " << c.weight;
 }
 
-class PlannerWeights : public testing::TestWithParam<WeightCase> { };
+class PlannerWeights : public testing::TestWithParam<WeightCase> {};
 
 TEST_P(PlannerWeights, CostAloneFindsTheCheapDetourDistanceAloneGoesStraight)
 {
@@ -203,8 +202,7 @@ Cells const straight { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 }, { 4, 0 }, { 5, 0 
 
 INSTANTIATE_TEST_SUITE_P(Weights, PlannerWeights,
                          testing::Values(WeightCase { 0.0f, detour, true }, WeightCase { -3.0f, detour, true },
-                                         WeightCase { 1.0f, straight, false },
-                                         WeightCase { 7.0f, straight, false }));
+                                         WeightCase { 1.0f, straight, false }, WeightCase { 7.0f, straight, false }));
 
 TEST(Planner, BlockedStartStillLeavesBlockedGoalNeverEntered)
 {
@@ -302,8 +300,8 @@ TEST(Planner, SmallPoolOrOpenListLeavesCellsOut)
     r.open_capacity = 1;
     r.max_nodes = 100;
     run(planner, r);
-    EXPECT_EQ(route_of(planner), (Cells { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 0, 1 }, { 0, 2 },
-                                          { 1, 2 }, { 2, 2 } }));
+    EXPECT_EQ(route_of(planner),
+              (Cells { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 1 }, { 1, 1 }, { 0, 1 }, { 0, 2 }, { 1, 2 }, { 2, 2 } }));
     EXPECT_EQ(planner.path_cost(), 16.0f);
     EXPECT_EQ(planner.closed_count(), 9u);
     EXPECT_EQ(planner.pool().used, 13u);
@@ -366,7 +364,14 @@ TEST(Planner, FreeCostsForgetsTheRequest)
 
 TEST(Planner, Float32GridGivesTheSameCosts)
 {
-    std::vector<float> cells32 { 3, -0.0f, 7.5f, -2, 1e-45f, std::nanf(""), std::numeric_limits<float>::infinity(), 2,
+    std::vector<float> cells32 { 3,
+                                 -0.0f,
+                                 7.5f,
+                                 -2,
+                                 1e-45f,
+                                 std::nanf(""),
+                                 std::numeric_limits<float>::infinity(),
+                                 2,
                                  std::numeric_limits<float>::max() };
     std::vector<double> cells64(cells32.begin(), cells32.end());
     Grid g { 3, 3, cells64 };
@@ -378,4 +383,4 @@ TEST(Planner, Float32GridGivesTheSameCosts)
     EXPECT_EQ(0, std::memcmp(wide.costs(), narrow.costs(), 9 * sizeof(float)));
 }
 
-}
+} // namespace

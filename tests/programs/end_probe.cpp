@@ -3,11 +3,11 @@
 // changes an INI file and a line file in <dir> and ends with end code 0;
 // "sd" prints where resource-pack extracts go and ends normally.
 #include "app/app.h"
+#include "core/rt_string.h"
 #include "end/end.h"
 #include "files/file_pack.h"
 #include "files/ini_file.h"
 #include "files/line_file.h"
-#include "core/rt_string.h"
 #include "game/game.h"
 
 #include <cstdio>

@@ -115,8 +115,8 @@ protected:
 };
 
 std::vector<std::string> const startup_lines = {
-    "Init GFX", "Set Vidmode", "Screen BPP: 16", "", "FBO", "Viewport", "GFX seem OK",
-    "Init Network", "Init Input", "Init Sound", "Init Window", "Init Finalized",
+    "Init GFX",    "Set Vidmode",  "Screen BPP: 16", "",           "FBO",         "Viewport",
+    "GFX seem OK", "Init Network", "Init Input",     "Init Sound", "Init Window", "Init Finalized",
 };
 
 TEST_F(Program, StartsPresentsAndEndsThroughTheMenuJournal)
@@ -224,9 +224,9 @@ TEST_F(Program, VolumeButtonsTogetherEndTheProgramBeforeThePresent)
 {
     // Both volume buttons (bits 16 and 17) from the third presented frame on.
     std::ofstream(dir + "/pad") << "3 0x30000\n";
-    RunResult r = launch(SORVEL_WIZ_PATH, { "SORVEL_PAD_SCRIPT=" + dir + "/pad", "SORVEL_FRAME_LIMIT=50",
-                                            "SORVEL_FRAME_DUMP=3,4", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
-                                            "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
+    RunResult r = launch(SORVEL_WIZ_PATH,
+                         { "SORVEL_PAD_SCRIPT=" + dir + "/pad", "SORVEL_FRAME_LIMIT=50", "SORVEL_FRAME_DUMP=3,4",
+                           "SORVEL_FRAME_DUMP_FORMAT=rgb565", "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(read_text(dir + "/frames/frame-00003.rgb565").empty());
     EXPECT_TRUE(read_text(dir + "/frames/frame-00004.rgb565").empty());
@@ -243,8 +243,9 @@ TEST_F(Program, FrameDumpWritesTheChosenFrames)
     EXPECT_FALSE(read_text(dir + "/frames/frame-00004.png").empty());
     EXPECT_TRUE(read_text(dir + "/frames/frame-00003.png").empty());
 
-    RunResult raw = launch(SORVEL_WIZ_PATH, { "SORVEL_FRAME_DUMP=1", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
-                                     "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
+    RunResult raw = launch(
+        SORVEL_WIZ_PATH,
+        { "SORVEL_FRAME_DUMP=1", "SORVEL_FRAME_DUMP_FORMAT=rgb565", "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(raw.status, 0);
     EXPECT_EQ(read_text(dir + "/frames/frame-00001.rgb565").size(), 320u * 240u * 2u);
 }
@@ -253,8 +254,9 @@ TEST_F(Program, LoadingIsShownInTheBuiltInFontInTheMiddleOfTheScreen)
 {
     // The present inside start-up is the second one; with no font file beside
     // the program, "Loading..." is ten 8x8 cells at (120, 116).
-    RunResult r = launch(SORVEL_WIZ_PATH, { "SORVEL_FRAME_DUMP=2", "SORVEL_FRAME_DUMP_FORMAT=rgb565",
-                                   "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
+    RunResult r = launch(
+        SORVEL_WIZ_PATH,
+        { "SORVEL_FRAME_DUMP=2", "SORVEL_FRAME_DUMP_FORMAT=rgb565", "SORVEL_FRAME_DUMP_DIR=" + dir + "/frames" });
     EXPECT_EQ(r.status, 0);
     std::string const frame = read_text(dir + "/frames/frame-00002.rgb565");
     ASSERT_EQ(frame.size(), 320u * 240u * 2u);

@@ -42,17 +42,17 @@ void plain_affine_triangle(swr::RasterizerSubdivAffine const& r, ClipVertex cons
     using namespace swr;
     using namespace swr::triangle_detail;
     using Layout = SlotLayout<V, false>;
-    int32_t const min_x = std::min({p0->x, p1->x, p2->x}) >> 4;
-    int32_t const min_y = std::min({p0->y, p1->y, p2->y}) >> 4;
-    int32_t const max_x = std::max({p0->x, p1->x, p2->x}) >> 4;
-    int32_t const max_y = std::max({p0->y, p1->y, p2->y}) >> 4;
+    int32_t const min_x = std::min({ p0->x, p1->x, p2->x }) >> 4;
+    int32_t const min_y = std::min({ p0->y, p1->y, p2->y }) >> 4;
+    int32_t const max_x = std::max({ p0->x, p1->x, p2->x }) >> 4;
+    int32_t const max_y = std::max({ p0->y, p1->y, p2->y }) >> 4;
     if (min_x >= r.clip_x1 || min_y >= r.clip_y1 || max_x < r.clip_x0 || max_y < r.clip_y0)
         return;
     int32_t const area = wrap_sub(wrap_mul(wrap_sub(p0->x, p1->x), wrap_sub(p2->y, p0->y)),
                                   wrap_mul(wrap_sub(p0->y, p1->y), wrap_sub(p2->x, p0->x)));
     if (area <= 15)
         return;
-    ClipVertex const* const p[3] = {p0, p1, p2};
+    ClipVertex const* const p[3] = { p0, p1, p2 };
     SortedByY const order = sort_by_y(p);
     if (too_tall(*p[order.top], *p[order.bottom]))
         return;
@@ -61,7 +61,8 @@ void plain_affine_triangle(swr::RasterizerSubdivAffine const& r, ClipVertex cons
     if constexpr (Layout::any) {
         for (int i = 0; i < 3; ++i)
             vertex_quantities<Layout>(*p[i], q[i]);
-        plane_gradients<Layout>(p, [&](int i, int s) { return q[i][s]; }, area, g);
+        plane_gradients<Layout>(
+            p, [&](int i, int s) { return q[i][s]; }, area, g);
     }
     TriangleEdge upper {}, lower {}, long_edge {};
     ClipVertex const &pt = *p[order.top], &pm = *p[order.mid], &pb = *p[order.bottom];
@@ -118,7 +119,7 @@ void plain_triangle(int k, swr::RasterizerSubdivAffine const& r, ClipVertex cons
 
 class FastPaths : public RenderTest {
 protected:
-    std::mt19937 rng {20261214};
+    std::mt19937 rng { 20261214 };
 
     int32_t uniform(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
     bool chance(int percent) { return uniform(0, 99) < percent; }
@@ -194,7 +195,7 @@ protected:
         for (uint16_t& c : colour)
             c = static_cast<uint16_t>(uniform(0, 0xFFFF));
         for (int16_t& d : depth)
-            d = chance(70) ? int16_t {0x7F7F} : static_cast<int16_t>(uniform(-3000, 20000));
+            d = chance(70) ? int16_t { 0x7F7F } : static_cast<int16_t>(uniform(-3000, 20000));
     }
 
     // Both buffers as they are now, kept aside.
@@ -222,7 +223,7 @@ TEST_F(FastPaths, AffineTrianglesOfEveryVariantMatchThePlainWalk)
 {
     g_swr.rasterizer.perspective = 0;
     for (int k = 0; k < 16; ++k) {
-        random_buffers();  // each triangle then draws over the ones before
+        random_buffers(); // each triangle then draws over the ones before
         for (int n = 0; n < 300; ++n) {
             random_texture();
             random_clip();
@@ -276,9 +277,18 @@ TEST_F(FastPaths, SmallEdgesMatchTheTwoDivisions)
 // values far inside the range, at its edges, beyond it, NaN and infinities.
 TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
 {
-    float const edges[] = {32767.99f, 32768.0f, -32768.0f, -32767.99f, 16383.9f, 1e10f, -1e10f, 1e-40f, -0.0f,
-                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                           std::numeric_limits<float>::quiet_NaN()};
+    float const edges[] = { 32767.99f,
+                            32768.0f,
+                            -32768.0f,
+                            -32767.99f,
+                            16383.9f,
+                            1e10f,
+                            -1e10f,
+                            1e-40f,
+                            -0.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN() };
     auto const random_float = [&] {
         if (chance(8))
             return edges[uniform(0, 11)];
@@ -341,9 +351,9 @@ TEST_F(FastPaths, ShortEdgeDivisionMatchesTheFloorDivision)
     using swr::triangle_detail::divide_by_short_edge;
     using swr::triangle_detail::short_edge_limit;
     for (int32_t d = 1; d < short_edge_limit; ++d) {
-        std::vector<int32_t> widths = {-32767, -32766, -1, 0, 1, 32766, 32767};
+        std::vector<int32_t> widths = { -32767, -32766, -1, 0, 1, 32766, 32767 };
         for (int32_t k = -32767 / d; k <= 32767 / d; k += 1 + (32767 / d) / 64)
-            widths.insert(widths.end(), {k * d - 1, k * d, k * d + 1});
+            widths.insert(widths.end(), { k * d - 1, k * d, k * d + 1 });
         for (int n = 0; n < 200; ++n)
             widths.push_back(uniform(-32767, 32767));
         for (int32_t w : widths) {
@@ -360,11 +370,13 @@ TEST_F(FastPaths, ShortEdgeDivisionMatchesTheFloorDivision)
 // The view-volume test of a vertex with w = 1.0 against its outcode.
 TEST_F(FastPaths, InsideTestOfWOneMatchesTheOutcode)
 {
-    int32_t const edges[] = {INT32_MIN, INT32_MIN + 1, -swr::fx_one - 1, -swr::fx_one, -swr::fx_one + 1, -1, 0, 1,
-                             swr::fx_one - 1, swr::fx_one, swr::fx_one + 1, INT32_MAX - swr::fx_one, INT32_MAX};
+    int32_t const edges[]
+        = { INT32_MIN, INT32_MIN + 1,   -swr::fx_one - 1, -swr::fx_one,    -swr::fx_one + 1,        -1,       0,
+            1,         swr::fx_one - 1, swr::fx_one,      swr::fx_one + 1, INT32_MAX - swr::fx_one, INT32_MAX };
     auto const coordinate = [&] {
-        return chance(50) ? edges[uniform(0, 12)] : chance(50) ? uniform(-2 * swr::fx_one, 2 * swr::fx_one)
-                                                                : uniform(INT32_MIN, INT32_MAX);
+        return chance(50) ? edges[uniform(0, 12)]
+            : chance(50)  ? uniform(-2 * swr::fx_one, 2 * swr::fx_one)
+                          : uniform(INT32_MIN, INT32_MAX);
     };
     for (int n = 0; n < 100000; ++n) {
         ClipVertex v {};
@@ -372,7 +384,8 @@ TEST_F(FastPaths, InsideTestOfWOneMatchesTheOutcode)
         v.y = coordinate();
         v.z = coordinate();
         v.w = swr::fx_one;
-        ASSERT_EQ(swr::inside_view_w_one(v.x, v.y, v.z), swr::clip_outcode(v) == 0) << v.x << ", " << v.y << ", " << v.z;
+        ASSERT_EQ(swr::inside_view_w_one(v.x, v.y, v.z), swr::clip_outcode(v) == 0)
+            << v.x << ", " << v.y << ", " << v.z;
     }
 }
 
@@ -404,8 +417,8 @@ TEST_F(FastPaths, ProjectionOfWOneMatchesTheDivision)
 TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
 {
     std::vector<BatchVertex> vertices(3);
-    int32_t const lone[3] = {0, 1, 2};
-    int32_t const twice[6] = {0, 1, 2, 0, 1, 2};
+    int32_t const lone[3] = { 0, 1, 2 };
+    int32_t const twice[6] = { 0, 1, 2, 0, 1, 2 };
     random_buffers();
     for (int n = 0; n < 600; ++n) {
         random_texture();
@@ -420,20 +433,20 @@ TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
         if (chance(30)) {
             // A modelview whose last row is not (0, 0, 0, 1), now and then
             // only just: w then varies however the projection looks.
-            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            float m[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
             m[4 * uniform(0, 2) + 3] = static_cast<float>(uniform(-4, 4)) / 64.0f;
             m[15] = chance(50) ? 1.0f : 1.25f;
             swr_mult_matrix(m);
         }
         if (chance(30)) {
             // A turn or shear, with the last row left as it was.
-            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            float m[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
             int const r = uniform(0, 2), c = (r + uniform(1, 2)) % 3;
             m[4 * c + r] = static_cast<float>(uniform(-64, 64)) / 64.0f;
             swr_mult_matrix(m);
         }
         swr_set_cull_face(chance(50) ? 1028 : 0);
-        int const k = uniform(0, 15) & (chance(50) ? 15 : 13);  // lit ones too, through their members
+        int const k = uniform(0, 15) & (chance(50) ? 15 : 13); // lit ones too, through their members
         g_swr.lighting = k >> 1 & 1;
         swr_set_depth_test(k & 1);
         for (BatchVertex& b : vertices) {
@@ -460,7 +473,7 @@ TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
         std::copy(std::begin(lone), std::end(lone), list.indices.data);
 
         remember();
-        swr_draw_list(&list);  // installs the variant and hands the triangle over alone
+        swr_draw_list(&list); // installs the variant and hands the triangle over alone
         swap_with_remembered();
         g_swr.geometry.draw_triangles(6, twice);
         ASSERT_TRUE(same_as_remembered()) << "triangle " << n << (ortho ? ", orthographic" : ", perspective");
@@ -468,4 +481,4 @@ TEST_F(FastPaths, LoneTrianglesMatchTheBatchPath)
     g_swr.lighting = 0;
 }
 
-}  // namespace
+} // namespace

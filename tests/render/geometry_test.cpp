@@ -26,10 +26,10 @@ struct Recorder final : swr::IRasterizer {
     void set_clip_rect(int32_t, int32_t, int32_t, int32_t) override {}
     void draw_triangle(ClipVertex const* a, ClipVertex const* b, ClipVertex const* c) override
     {
-        triangles.push_back({*a, *b, *c, slot(a), slot(b), slot(c)});
+        triangles.push_back({ *a, *b, *c, slot(a), slot(b), slot(c) });
         vertex_counts.push_back(stage->vertex_count);
     }
-    void draw_line(ClipVertex const* a, ClipVertex const* b) override { lines.push_back({*a, *b}); }
+    void draw_line(ClipVertex const* a, ClipVertex const* b) override { lines.push_back({ *a, *b }); }
     void draw_point(ClipVertex const* p) override { points.push_back(*p); }
     int32_t slot(ClipVertex const* v) const { return static_cast<int32_t>(v - stage->vertices); }
 
@@ -91,13 +91,13 @@ TEST_F(SwrGeometry, ProjectedPositions)
     // Viewport at (10, 20), 100 x 60: +1 lands just right of it and on its
     // top row, -1 on its left column and just below it, z = 0 mid-range.
     stage->set_viewport(10, 20, 100, 60);
-    flush_triangles({clip(fx_one, fx_one, 0, fx_one), clip(-fx_one, -fx_one, 0, fx_one), clip(0, 0, 0, 0)});
+    flush_triangles({ clip(fx_one, fx_one, 0, fx_one), clip(-fx_one, -fx_one, 0, fx_one), clip(0, 0, 0, 0) });
     ASSERT_EQ(recorder.triangles.size(), 1u);
     auto const& t = recorder.triangles[0];
     // The three are collinear on the screen, so they arrive reversed; find
     // each by its slot.
     ClipVertex const* by_slot[3];
-    for (ClipVertex const* v : {&t.a, &t.b, &t.c})
+    for (ClipVertex const* v : { &t.a, &t.b, &t.c })
         by_slot[v == &t.a ? t.slot_a : v == &t.b ? t.slot_b : t.slot_c] = v;
     EXPECT_EQ(by_slot[0]->x, 16 * 110);
     EXPECT_EQ(by_slot[0]->y, 16 * 20);
@@ -126,17 +126,17 @@ TEST_F(SwrGeometry, CullingByWinding)
         bool reversed;
     };
     Case const cases[] = {
-        {0, true, true, false},  {0, false, true, true},   {1, true, false, false},
-        {1, false, true, true},  {2, true, true, false},   {2, false, false, false},
+        { 0, true, true, false }, { 0, false, true, true }, { 1, true, false, false },
+        { 1, false, true, true }, { 2, true, true, false }, { 2, false, false, false },
     };
     for (Case const& k : cases) {
         recorder.triangles.clear();
         stage->set_cull_mode(k.cull_mode);
         // (a, b, c): a below b on the screen, c right of a: screen cross > 0.
         if (k.counter_clockwise)
-            flush_triangles({a, b, c});
+            flush_triangles({ a, b, c });
         else
-            flush_triangles({c, b, a});
+            flush_triangles({ c, b, a });
         ASSERT_EQ(recorder.triangles.size(), k.drawn ? 1u : 0u) << k.cull_mode << k.counter_clockwise;
         if (!k.drawn)
             continue;
@@ -151,12 +151,12 @@ TEST_F(SwrGeometry, CullingByWinding)
 TEST_F(SwrGeometry, ZeroAreaGoesReversedUnlessCulled)
 {
     ClipVertex const a = clip(0, 0, 0, fx_one), b = clip(fx_one / 4, 0, 0, fx_one), c = clip(fx_one / 2, 0, 0, fx_one);
-    flush_triangles({a, b, c});
+    flush_triangles({ a, b, c });
     ASSERT_EQ(recorder.triangles.size(), 1u);
     EXPECT_EQ(recorder.triangles[0].slot_a, 2);
     stage->set_cull_mode(2);
     recorder.triangles.clear();
-    flush_triangles({a, b, c});
+    flush_triangles({ a, b, c });
     EXPECT_TRUE(recorder.triangles.empty());
 }
 
@@ -167,18 +167,18 @@ TEST(SwrClipOutcode, OneBitPerPlane)
         uint8_t code;
     };
     Case const cases[] = {
-        {clip(0, 0, 0, fx_one), 0},
-        {clip(fx_one, -fx_one, fx_one, fx_one), 0},  // on three planes: inside
-        {clip(fx_one + 1, 0, 0, fx_one), 0x01},
-        {clip(-fx_one - 1, 0, 0, fx_one), 0x02},
-        {clip(0, fx_one + 1, 0, fx_one), 0x04},
-        {clip(0, -fx_one - 1, 0, fx_one), 0x08},
-        {clip(0, 0, fx_one + 1, fx_one), 0x10},
-        {clip(0, 0, -fx_one - 1, fx_one), 0x20},
-        {clip(0, 0, 0, -1), 0x3F},           // behind the eye: beyond all six
-        {clip(0, 0, 0, 0), 0},               // w = 0 at the origin lies on all six
-        {clip(2 * fx_one, 2 * fx_one, 0, fx_one), 0x05},
-        {clip(-1, 0, 0, INT32_MAX), 0x01},   // w - x wraps negative: the 32-bit sign counts
+        { clip(0, 0, 0, fx_one), 0 },
+        { clip(fx_one, -fx_one, fx_one, fx_one), 0 }, // on three planes: inside
+        { clip(fx_one + 1, 0, 0, fx_one), 0x01 },
+        { clip(-fx_one - 1, 0, 0, fx_one), 0x02 },
+        { clip(0, fx_one + 1, 0, fx_one), 0x04 },
+        { clip(0, -fx_one - 1, 0, fx_one), 0x08 },
+        { clip(0, 0, fx_one + 1, fx_one), 0x10 },
+        { clip(0, 0, -fx_one - 1, fx_one), 0x20 },
+        { clip(0, 0, 0, -1), 0x3F }, // behind the eye: beyond all six
+        { clip(0, 0, 0, 0), 0 },     // w = 0 at the origin lies on all six
+        { clip(2 * fx_one, 2 * fx_one, 0, fx_one), 0x05 },
+        { clip(-1, 0, 0, INT32_MAX), 0x01 }, // w - x wraps negative: the 32-bit sign counts
     };
     for (Case const& c : cases)
         EXPECT_EQ(swr::clip_outcode(c.v), c.code) << c.v.x << "," << c.v.y << "," << c.v.z << "," << c.v.w;
@@ -189,12 +189,12 @@ TEST_F(SwrGeometry, EachPlaneDropsATriangleBeyondIt)
     // Three corners beyond the same plane, one plane at a time.
     int32_t const far = 2 * fx_one, near = fx_one / 4;
     std::vector<ClipVertex> const beyond[6] = {
-        {clip(far, 0, 0, fx_one), clip(far, near, 0, fx_one), clip(far, 0, near, fx_one)},
-        {clip(-far, 0, 0, fx_one), clip(-far, near, 0, fx_one), clip(-far, 0, near, fx_one)},
-        {clip(0, far, 0, fx_one), clip(near, far, 0, fx_one), clip(0, far, near, fx_one)},
-        {clip(0, -far, 0, fx_one), clip(near, -far, 0, fx_one), clip(0, -far, near, fx_one)},
-        {clip(0, 0, far, fx_one), clip(near, 0, far, fx_one), clip(0, near, far, fx_one)},
-        {clip(0, 0, -far, fx_one), clip(near, 0, -far, fx_one), clip(0, near, -far, fx_one)},
+        { clip(far, 0, 0, fx_one), clip(far, near, 0, fx_one), clip(far, 0, near, fx_one) },
+        { clip(-far, 0, 0, fx_one), clip(-far, near, 0, fx_one), clip(-far, 0, near, fx_one) },
+        { clip(0, far, 0, fx_one), clip(near, far, 0, fx_one), clip(0, far, near, fx_one) },
+        { clip(0, -far, 0, fx_one), clip(near, -far, 0, fx_one), clip(0, -far, near, fx_one) },
+        { clip(0, 0, far, fx_one), clip(near, 0, far, fx_one), clip(0, near, far, fx_one) },
+        { clip(0, 0, -far, fx_one), clip(near, 0, -far, fx_one), clip(0, near, -far, fx_one) },
     };
     for (auto const& t : beyond) {
         recorder.triangles.clear();
@@ -206,7 +206,7 @@ TEST_F(SwrGeometry, EachPlaneDropsATriangleBeyondIt)
 TEST_F(SwrGeometry, VerticesOnThePlanesAreInside)
 {
     // Corners exactly on x = w, y = -w and z = w: no outcode, nothing clipped.
-    flush_triangles({clip(fx_one, 0, 0, fx_one), clip(0, -fx_one, 0, fx_one), clip(0, 0, fx_one, fx_one)});
+    flush_triangles({ clip(fx_one, 0, 0, fx_one), clip(0, -fx_one, 0, fx_one), clip(0, 0, fx_one, fx_one) });
     ASSERT_EQ(recorder.triangles.size(), 1u);
     EXPECT_EQ(recorder.vertex_counts[0], 3);
 }
@@ -225,7 +225,7 @@ TEST_F(SwrGeometry, OneCornerBeyondMakesAQuadrilateral)
     a1.varying[0] = 0, b1.varying[0] = 3 * fx_one, c1.varying[0] = 0;
     // Read the clip-space results before projection.
     stage->kind = 0;
-    for (ClipVertex const& v : {a1, b1, c1}) {
+    for (ClipVertex const& v : { a1, b1, c1 }) {
         *stage->alloc_vertex() = v;
         stage->indices[stage->index_count++] = stage->vertex_count - 1;
     }
@@ -241,15 +241,16 @@ TEST_F(SwrGeometry, OneCornerBeyondMakesAQuadrilateral)
     ClipVertex const& cut = stage->vertices[3];
     EXPECT_EQ(cut.x, 65538);
     EXPECT_EQ(cut.w, fx_one);
-    EXPECT_EQ(cut.varying[0], 65538);  // the varying follows the same t
+    EXPECT_EQ(cut.varying[0], 65538); // the varying follows the same t
     stage->vertex_count = stage->index_count = 0;
 }
 
 TEST_F(SwrGeometry, TwoCornersBehindTheNearPlaneStayATriangle)
 {
-    flush_triangles({clip(0, 0, -3 * fx_one, fx_one), clip(fx_one / 2, 0, 0, fx_one), clip(0, fx_one / 2, -3 * fx_one, fx_one)});
+    flush_triangles(
+        { clip(0, 0, -3 * fx_one, fx_one), clip(fx_one / 2, 0, 0, fx_one), clip(0, fx_one / 2, -3 * fx_one, fx_one) });
     ASSERT_EQ(recorder.triangles.size(), 1u);
-    EXPECT_EQ(recorder.vertex_counts[0], 5);  // three corners, two cuts
+    EXPECT_EQ(recorder.vertex_counts[0], 5); // three corners, two cuts
 }
 
 TEST_F(SwrGeometry, SharedEdgesGetIdenticalCuts)
@@ -259,14 +260,14 @@ TEST_F(SwrGeometry, SharedEdgesGetIdenticalCuts)
     ClipVertex const p = clip(0, 0, 0, fx_one), q = clip(3 * fx_one, fx_one / 3, 0, fx_one);
     ClipVertex const r = clip(0, fx_one / 2, 0, fx_one), s = clip(fx_one / 2, -fx_one / 2, 0, fx_one);
     stage->kind = 0;
-    for (ClipVertex const& v : {p, q, r, s})
+    for (ClipVertex const& v : { p, q, r, s })
         *stage->alloc_vertex() = v;
-    for (int32_t i : {0, 1, 2, 1, 0, 3})
+    for (int32_t i : { 0, 1, 2, 1, 0, 3 })
         stage->indices[stage->index_count++] = i;
     stage->clip_triangles();
     std::vector<std::pair<int32_t, int32_t>> cuts;
     for (int32_t i = 4; i < stage->vertex_count; ++i)
-        cuts.push_back({stage->vertices[i].x, stage->vertices[i].y});
+        cuts.push_back({ stage->vertices[i].x, stage->vertices[i].y });
     ASSERT_GE(cuts.size(), 2u);
     int shared = 0;
     for (size_t i = 0; i < cuts.size(); ++i) {
@@ -315,7 +316,7 @@ protected:
 TEST_F(SwrGeometryDraw, NothingWithoutADraw)
 {
     GeometryStage bare(&recorder);
-    int32_t const idx[3] = {0, 1, 2};
+    int32_t const idx[3] = { 0, 1, 2 };
     bare.draw_triangles(3, idx);
     EXPECT_EQ(bare.kind, 0);
     bare.draw_lines(2, idx);
@@ -325,9 +326,9 @@ TEST_F(SwrGeometryDraw, NothingWithoutADraw)
 
 TEST_F(SwrGeometryDraw, CacheMapsByTheLowFourBits)
 {
-    int32_t const alternating[6] = {5, 21, 5, 21, 5, 21};
+    int32_t const alternating[6] = { 5, 21, 5, 21, 5, 21 };
     stage->draw_triangles(6, alternating);
-    int32_t const sharing[6] = {5, 6, 5, 6, 5, 6};
+    int32_t const sharing[6] = { 5, 6, 5, 6, 5, 6 };
     stage->draw_triangles(6, sharing);
     // Two triangles per draw; the counts show how many transforms each made.
     ASSERT_EQ(recorder.vertex_counts.size(), 4u);
@@ -362,7 +363,7 @@ TEST_F(SwrGeometryDraw, LitVerticesGetHalfIntensityWithoutLight)
     ClipVertex out {};
     BatchVertex v {};
     v.nx = fx_one;
-    void const* source[3] = {&v, nullptr, nullptr};
+    void const* source[3] = { &v, nullptr, nullptr };
     stage->transform_template<swr::VertexFormat<0, 0, 1>>(source, &out);
     EXPECT_EQ(out.varying[0], 31 * 32768);
     v.r = 7, v.g = 8, v.b = 9, v.u = 10, v.v = 11;
@@ -377,8 +378,8 @@ TEST_F(SwrGeometryDraw, LitVerticesGetHalfIntensityWithoutLight)
 TEST_F(SwrGeometry, LinesAndPoints)
 {
     stage->kind = 1;
-    for (ClipVertex const& v : {clip(0, 0, 0, fx_one), clip(3 * fx_one, 0, 0, fx_one),      // one end outside
-                                clip(2 * fx_one, 0, 0, fx_one), clip(3 * fx_one, 0, 0, fx_one)}) {  // both outside
+    for (ClipVertex const& v : { clip(0, 0, 0, fx_one), clip(3 * fx_one, 0, 0, fx_one),              // one end outside
+                                 clip(2 * fx_one, 0, 0, fx_one), clip(3 * fx_one, 0, 0, fx_one) }) { // both outside
         *stage->alloc_vertex() = v;
         stage->indices[stage->index_count++] = stage->vertex_count - 1;
     }
@@ -388,7 +389,7 @@ TEST_F(SwrGeometry, LinesAndPoints)
     EXPECT_EQ(recorder.lines[0].second.x, (160 * 65538 + (160 << 16)) >> 12);
 
     stage->kind = 2;
-    for (ClipVertex const& v : {clip(0, 0, 0, fx_one), clip(0, 0, 2 * fx_one, fx_one)}) {
+    for (ClipVertex const& v : { clip(0, 0, 0, fx_one), clip(0, 0, 2 * fx_one, fx_one) }) {
         *stage->alloc_vertex() = v;
         stage->indices[stage->index_count++] = stage->vertex_count - 1;
     }
@@ -397,4 +398,4 @@ TEST_F(SwrGeometry, LinesAndPoints)
     EXPECT_EQ(recorder.points[0].y, 16 * 120);
 }
 
-}  // namespace
+} // namespace

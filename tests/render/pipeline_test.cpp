@@ -19,10 +19,7 @@ protected:
         swr_draw_vertex_array(6, static_cast<int32_t>(data.size() / 8), data.data(), 0, 0, textured, 1, 1);
     }
     // The textured sprite quads: x, y, u, v per vertex.
-    void sprite_quad(std::vector<float> const& data)
-    {
-        swr_draw_vertex_array(6, 4, data.data(), 0, 0, 1, 0, 0);
-    }
+    void sprite_quad(std::vector<float> const& data) { swr_draw_vertex_array(6, 4, data.data(), 0, 0, 1, 0, 0); }
 };
 
 TEST_F(SwrPipeline, CullFaceCodes)
@@ -30,7 +27,7 @@ TEST_F(SwrPipeline, CullFaceCodes)
     struct Case {
         int32_t code, mode;
     };
-    for (Case const& c : {Case {1028, 2}, Case {1029, 1}, Case {0, 0}, Case {1027, 0}, Case {-1, 0}}) {
+    for (Case const& c : { Case { 1028, 2 }, Case { 1029, 1 }, Case { 0, 0 }, Case { 1027, 0 }, Case { -1, 0 } }) {
         swr_set_cull_face(c.code);
         EXPECT_EQ(g_swr.geometry.cull_mode, c.mode) << c.code;
     }
@@ -52,12 +49,12 @@ TEST_F(SwrPipeline, ViewportAndClipRectangle)
     EXPECT_EQ(r.clip_y0, 20);
     EXPECT_EQ(r.clip_x1, 90);
     EXPECT_EQ(r.clip_y1, 70);
-    EXPECT_EQ(g_swr.geometry.centre_x, 40 << 16);  // the viewport itself is kept
+    EXPECT_EQ(g_swr.geometry.centre_x, 40 << 16); // the viewport itself is kept
     EXPECT_EQ(g_swr.geometry.half_width, 50);
     swr_set_viewport(-200, 0, 100, 240);
     EXPECT_EQ(r.clip_x0, 0);
     EXPECT_EQ(r.clip_x1, 0);
-    swr_set_viewport(300, 200, 100, 100);  // bounded by the 320 x 240 target
+    swr_set_viewport(300, 200, 100, 100); // bounded by the 320 x 240 target
     EXPECT_EQ(r.clip_x1, 320);
     EXPECT_EQ(r.clip_y1, 240);
     g_swr.rasterizer.set_clip_rect(-5, -5, 10, 10);
@@ -86,7 +83,7 @@ TEST_F(SwrPipeline, TargetBindingResetsTheFrontLayer)
     uint16_t texel = 0;
     swr_set_texture_key(0x0001, 1);
     swr_bind_texture(&texel, 1, 1);
-    EXPECT_EQ(g_swr.texture_key, 0x0001);  // binding alone keeps the key
+    EXPECT_EQ(g_swr.texture_key, 0x0001); // binding alone keeps the key
 }
 
 TEST_F(SwrPipeline, MemoryFunctions)
@@ -106,7 +103,7 @@ TEST_F(SwrPipeline, NothingIsDrawnBeforeATargetIsBound)
     swr_init_target(nullptr, nullptr, 0, 0);
     swr_set_viewport(0, 0, 320, 240);
     EXPECT_EQ(g_swr.rasterizer.clip_x1, 0);
-    polygon({0, 0, 0, 0, 1, 1, 1, 1, 0, 240, 0, 0, 1, 1, 1, 1, 320, 240, 0, 0, 1, 1, 1, 1}, 0);
+    polygon({ 0, 0, 0, 0, 1, 1, 1, 1, 0, 240, 0, 0, 1, 1, 1, 1, 320, 240, 0, 0, 1, 1, 1, 1 }, 0);
     swr_init_target(colour.data(), depth.data(), frame_width, frame_height);
     EXPECT_EQ(count_not(background_colour), 0);
 }
@@ -131,7 +128,7 @@ TEST_F(SwrPipeline, GenListsGrowsTheTable)
     EXPECT_EQ(swr_gen_lists(3), first);
     EXPECT_EQ(swr_gen_lists(2), first + 3);
     EXPECT_EQ(g_swr.lists.count, 5);
-    float const triangle[] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0};
+    float const triangle[] = { 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0 };
     swr_begin_list(first + 1);
     swr_draw_vertex_array(4, 3, triangle, 0, 0, 0, 0, 0);
     swr_end_list(0);
@@ -154,16 +151,16 @@ std::vector<int32_t> recorded_indices(int32_t mode, int32_t count)
     swr_draw_vertex_array(mode, count, data.data(), 0, 0, 0, 0, 0);
     swr_end_list(0);
     DisplayList const& l = *swr_list(list);
-    return {l.indices.data, l.indices.data + l.indices.count};
+    return { l.indices.data, l.indices.data + l.indices.count };
 }
 
 TEST_F(SwrPipeline, IndexRulesOfThePrimitiveModes)
 {
     using V = std::vector<int32_t>;
-    EXPECT_EQ(recorded_indices(4, 5), (V {0, 1, 2}));
-    EXPECT_EQ(recorded_indices(6, 4), (V {0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(recorded_indices(4, 5), (V { 0, 1, 2 }));
+    EXPECT_EQ(recorded_indices(6, 4), (V { 0, 1, 2, 0, 2, 3 }));
     EXPECT_EQ(recorded_indices(6, 2), V {});
-    EXPECT_EQ(recorded_indices(5, 5), (V {0, 1, 2, 2, 1, 3, 2, 3, 4}));
+    EXPECT_EQ(recorded_indices(5, 5), (V { 0, 1, 2, 2, 1, 3, 2, 3, 4 }));
     EXPECT_EQ(recorded_indices(7, 6), V {});
 }
 
@@ -173,7 +170,7 @@ TEST_F(SwrPipeline, VertexLayoutAndRecording)
     swr_begin_list(list);
     // Normals without z: x, y, nx, ny, u, v, then four colour floats that
     // are skipped because has_colour is 0.
-    float const first[] = {1, 2, 0.5f, 0.25f, 0.75f, 0.125f, 9, 9, 9, 9};
+    float const first[] = { 1, 2, 0.5f, 0.25f, 0.75f, 0.125f, 9, 9, 9, 9 };
     swr_draw_vertex_array(4, 1, first, 0, 1, 1, 0, 1);
     DisplayList const& l = *swr_list(list);
     ASSERT_EQ(l.vertices.count, 1);
@@ -190,7 +187,7 @@ TEST_F(SwrPipeline, VertexLayoutAndRecording)
     EXPECT_EQ(v.b, 65536);
     EXPECT_EQ(l.has_normals, 1);
     // A second array into the same list replaces the first.
-    float const second[] = {0, 0, 3, 0, 0, 0.5f, 0.25f, 0, 1};
+    float const second[] = { 0, 0, 3, 0, 0, 0.5f, 0.25f, 0, 1 };
     swr_draw_vertex_array(4, 1, second, 1, 0, 0, 1, 0);
     swr_end_list(0);
     ASSERT_EQ(l.vertices.count, 1);
@@ -200,15 +197,15 @@ TEST_F(SwrPipeline, VertexLayoutAndRecording)
     EXPECT_EQ(l.vertices[0].b, 0);
     EXPECT_EQ(l.has_normals, 0);
     EXPECT_EQ(l.has_colour, 1);
-    swr_call_lists(list, 0);  // draws nothing
-    swr_call_lists(-3, 2);    // numbers never handed out draw nothing
+    swr_call_lists(list, 0); // draws nothing
+    swr_call_lists(-3, 2);   // numbers never handed out draw nothing
     EXPECT_EQ(count_not(background_colour), 0);
 }
 
 TEST_F(SwrPipeline, FullScreenQuadCoversEveryPixelOnce)
 {
     // Counter-clockwise on the screen, as the 2D view's culling wants.
-    std::vector<float> const quad = {0, 0, 0, 0, 0, 240, 0, 0, 320, 240, 0, 0, 320, 0, 0, 0};
+    std::vector<float> const quad = { 0, 0, 0, 0, 0, 240, 0, 0, 320, 240, 0, 0, 320, 0, 0, 0 };
     swr_draw_vertex_array(6, 4, quad.data(), 0, 0, 0, 0, 0);
     EXPECT_EQ(count_equal(0xFFFF), 76800);
     // Each of its two triangles alone: together exactly the screen, no
@@ -216,7 +213,7 @@ TEST_F(SwrPipeline, FullScreenQuadCoversEveryPixelOnce)
     std::vector<uint8_t> hits(colour.size(), 0);
     for (int t = 0; t < 2; ++t) {
         colour.assign(colour.size(), background_colour);
-        std::vector<float> tri = {quad[0], quad[1], 0, 0};
+        std::vector<float> tri = { quad[0], quad[1], 0, 0 };
         tri.insert(tri.end(), quad.begin() + 4 + 4 * t, quad.begin() + 12 + 4 * t);
         swr_draw_vertex_array(4, 3, tri.data(), 0, 0, 0, 0, 0);
         for (size_t i = 0; i < colour.size(); ++i)
@@ -226,7 +223,7 @@ TEST_F(SwrPipeline, FullScreenQuadCoversEveryPixelOnce)
         ASSERT_EQ(hits[i], 1) << "pixel " << i % frame_width << "," << i / frame_width;
     // Clockwise on the screen: culled by the 2D view.
     colour.assign(colour.size(), background_colour);
-    std::vector<float> const clockwise = {0, 0, 0, 0, 320, 0, 0, 0, 320, 240, 0, 0, 0, 240, 0, 0};
+    std::vector<float> const clockwise = { 0, 0, 0, 0, 320, 0, 0, 0, 320, 240, 0, 0, 0, 240, 0, 0 };
     swr_draw_vertex_array(6, 4, clockwise.data(), 0, 0, 0, 0, 0);
     EXPECT_EQ(count_not(background_colour), 0);
 }
@@ -235,8 +232,8 @@ TEST_F(SwrPipeline, ColouredPolygon)
 {
     // A rectangle 20..52 x 10..26 at half grey: the 2D mapping puts its far
     // edges a little short of 52 and 26, so columns 20..51 and rows 10..25.
-    polygon({20, 10, 0, 0, .5f, .5f, .5f, 1, 20, 26, 0, 0, .5f, .5f, .5f, 1, 52, 26, 0, 0, .5f, .5f, .5f, 1,
-             52, 10, 0, 0, .5f, .5f, .5f, 1},
+    polygon({ 20, 10, 0, 0, .5f, .5f, .5f, 1, 20, 26, 0, 0, .5f, .5f, .5f, 1,
+              52, 26, 0, 0, .5f, .5f, .5f, 1, 52, 10, 0, 0, .5f, .5f, .5f, 1 },
             0);
     EXPECT_EQ(count_equal(0x7BEF), 32 * 16);
     EXPECT_EQ(pixel(20, 10), 0x7BEF);
@@ -252,10 +249,10 @@ TEST_F(SwrPipeline, TexturedSpriteQuadWithKey)
     // 0..1 over 16 screen pixels (slightly fewer after the 2D mapping), so
     // columns 0..5 sample texel 0, 6..10 texel 1 (the key) and 11..15
     // texel 2.
-    uint16_t const texture[8] = {0x1111, 0x2222, 0x3333, 0x4444, 0xAAAA, 0xF810, 0xCCCC, 0xDDDD};
+    uint16_t const texture[8] = { 0x1111, 0x2222, 0x3333, 0x4444, 0xAAAA, 0xF810, 0xCCCC, 0xDDDD };
     swr_bind_texture(texture, 4, 2);
     swr_set_texture_key(0xF810, 1);
-    sprite_quad({0, 0, 0, 0, 0, 8, 0, 1, 16, 8, 1, 1, 16, 0, 1, 0});
+    sprite_quad({ 0, 0, 0, 0, 0, 8, 0, 1, 16, 8, 1, 1, 16, 0, 1, 0 });
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 16; ++x) {
             uint16_t const want = x <= 5 ? 0xAAAA : x <= 10 ? background_colour : 0xCCCC;
@@ -265,19 +262,19 @@ TEST_F(SwrPipeline, TexturedSpriteQuadWithKey)
     EXPECT_EQ(count_not(background_colour), 8 * 11);
     // With no texture bound the same quad is drawn untextured, white.
     swr_bind_texture(nullptr, 0, 0);
-    sprite_quad({0, 0, 0, 0, 0, 8, 0, 1, 16, 8, 1, 1, 16, 0, 1, 0});
+    sprite_quad({ 0, 0, 0, 0, 0, 8, 0, 1, 16, 8, 1, 1, 16, 0, 1, 0 });
     EXPECT_EQ(count_equal(0xFFFF), 16 * 8);
 }
 
 TEST_F(SwrPipeline, TexturedColouredPolygon)
 {
-    uint16_t const texture[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t const texture[4] = { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF };
     swr_bind_texture(texture, 2, 2);
-    polygon({0, 0, 0, 0, .5f, .5f, .5f, 1, 0, 8, 0, 1, .5f, .5f, .5f, 1, 8, 8, 1, 1, .5f, .5f, .5f, 1}, 1);
+    polygon({ 0, 0, 0, 0, .5f, .5f, .5f, 1, 0, 8, 0, 1, .5f, .5f, .5f, 1, 8, 8, 1, 1, .5f, .5f, .5f, 1 }, 1);
     // White texel at half colour: (15, 31, 15).
     EXPECT_EQ(pixel(0, 1), 0x7BEF);
     EXPECT_EQ(pixel(1, 6), 0x7BEF);
-    EXPECT_EQ(pixel(0, 0), background_colour);  // row 0 ends on the right edge at x = 0
+    EXPECT_EQ(pixel(0, 0), background_colour); // row 0 ends on the right edge at x = 0
     EXPECT_EQ(g_swr.rasterizer.varying_count(), 5);
 }
 
@@ -290,20 +287,20 @@ void record_cube(int32_t first)
         float r, g, b;
     };
     Face const faces[6] = {
-        {{{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, 1, 0, 0},        // +z red
-        {{{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}, 0, 1, 0},    // -z green
-        {{{1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}}, 0, 0, 1},        // +x blue
-        {{{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}, 1, 1, 0},    // -x yellow
-        {{{-1, 1, 1}, {1, 1, 1}, {1, 1, -1}, {-1, 1, -1}}, 0, 1, 1},        // +y cyan
-        {{{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}, 1, 0, 1},    // -y magenta
+        { { { -1, -1, 1 }, { 1, -1, 1 }, { 1, 1, 1 }, { -1, 1, 1 } }, 1, 0, 0 },     // +z red
+        { { { 1, -1, -1 }, { -1, -1, -1 }, { -1, 1, -1 }, { 1, 1, -1 } }, 0, 1, 0 }, // -z green
+        { { { 1, -1, 1 }, { 1, -1, -1 }, { 1, 1, -1 }, { 1, 1, 1 } }, 0, 0, 1 },     // +x blue
+        { { { -1, -1, -1 }, { -1, -1, 1 }, { -1, 1, 1 }, { -1, 1, -1 } }, 1, 1, 0 }, // -x yellow
+        { { { -1, 1, 1 }, { 1, 1, 1 }, { 1, 1, -1 }, { -1, 1, -1 } }, 0, 1, 1 },     // +y cyan
+        { { { -1, -1, -1 }, { 1, -1, -1 }, { 1, -1, 1 }, { -1, -1, 1 } }, 1, 0, 1 }, // -y magenta
     };
     for (int list = 0; list < 3; ++list) {
         std::vector<float> data;
         for (int f = 2 * list; f < 2 * list + 2; ++f) {
             Face const& face = faces[f];
-            for (int k : {0, 1, 2, 0, 2, 3}) {
+            for (int k : { 0, 1, 2, 0, 2, 3 }) {
                 data.insert(data.end(), face.corner[k], face.corner[k] + 3);
-                data.insert(data.end(), {0, 0, face.r, face.g, face.b, 1});
+                data.insert(data.end(), { 0, 0, face.r, face.g, face.b, 1 });
             }
         }
         swr_begin_list(first + list);
@@ -335,4 +332,4 @@ TEST_F(SwrPipeline, DepthTestedCubeThroughDisplayLists)
     EXPECT_EQ(checksum(), 633827795u);
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ protected:
         for (int y = 0; y < frame_height; ++y) {
             for (int x = 0; x < frame_width; ++x) {
                 if (pixel(x, y) != background_colour)
-                    out.insert({x, y});
+                    out.insert({ x, y });
             }
         }
         return out;
@@ -46,7 +46,7 @@ TEST_F(SwrRaster, SmallRightTriangle)
     Pixels expected;
     for (int r = 0; r <= 9; ++r) {
         for (int c = 0; c <= 9 - r; ++c)
-            expected.insert({c, r});
+            expected.insert({ c, r });
     }
     EXPECT_EQ(covered(), expected);
     EXPECT_EQ(pixel(0, 0), 0xFFFF);
@@ -65,7 +65,7 @@ TEST_F(SwrRaster, SharedDiagonalThroughSamplePoints)
     Pixels expected_second;
     for (int r = 0; r <= 9; ++r) {
         for (int c = 10 - r; c <= 9; ++c)
-            expected_second.insert({c, r});
+            expected_second.insert({ c, r });
     }
     EXPECT_EQ(second, expected_second);
     EXPECT_EQ(first.size() + second.size(), 100u);
@@ -84,11 +84,11 @@ TEST_F(SwrRaster, SharedDiagonalOffTheGrid)
     Pixels const second = covered();
     Pixels all = first;
     all.insert(second.begin(), second.end());
-    EXPECT_EQ(first.size() + second.size(), all.size());  // no pixel twice
+    EXPECT_EQ(first.size() + second.size(), all.size()); // no pixel twice
     Pixels expected;
     for (int r = 2; r <= 8; ++r) {
         for (int c = 3; c <= 12; ++c)
-            expected.insert({c, r});
+            expected.insert({ c, r });
     }
     EXPECT_EQ(all, expected);
 }
@@ -96,12 +96,12 @@ TEST_F(SwrRaster, SharedDiagonalOffTheGrid)
 TEST_F(SwrRaster, AreaLimitAndWinding)
 {
     use_variant(0);
-    triangle(screen_vertex(0, 0), screen_vertex(0, 1), screen_vertex(15, 0));  // doubled area 15
+    triangle(screen_vertex(0, 0), screen_vertex(0, 1), screen_vertex(15, 0)); // doubled area 15
     EXPECT_EQ(count_not(background_colour), 0);
-    triangle(screen_vertex(0, 0), screen_vertex(16, 0), screen_vertex(0, 1));  // area -16: other winding
+    triangle(screen_vertex(0, 0), screen_vertex(16, 0), screen_vertex(0, 1)); // area -16: other winding
     EXPECT_EQ(count_not(background_colour), 0);
-    triangle(screen_vertex(0, 0), screen_vertex(0, 1), screen_vertex(16, 0));  // 16: pixel (0, 0)
-    EXPECT_EQ(covered(), (Pixels {{0, 0}}));
+    triangle(screen_vertex(0, 0), screen_vertex(0, 1), screen_vertex(16, 0)); // 16: pixel (0, 0)
+    EXPECT_EQ(covered(), (Pixels { { 0, 0 } }));
 }
 
 TEST_F(SwrRaster, RowsBetweenSamplePointsDrawNothing)
@@ -118,9 +118,9 @@ TEST_F(SwrRaster, FirstRowOfNegativeY)
     // which the clip rectangle removes. Both must give the same rows >= 0.
     triangle(screen_vertex(0, -15), screen_vertex(0, 64), screen_vertex(64, -15));
     Pixels const from_15 = covered();
-    EXPECT_EQ(from_15.count({0, 0}), 1u);
-    EXPECT_EQ(from_15.count({0, 3}), 1u);
-    EXPECT_EQ(from_15.count({0, 4}), 0u);
+    EXPECT_EQ(from_15.count({ 0, 0 }), 1u);
+    EXPECT_EQ(from_15.count({ 0, 3 }), 1u);
+    EXPECT_EQ(from_15.count({ 0, 4 }), 0u);
 }
 
 TEST_F(SwrRaster, BoundingBoxRightOfTheClipRectangle)
@@ -135,12 +135,12 @@ TEST_F(SwrRaster, BoundingBoxRightOfTheClipRectangle)
 TEST_F(SwrRaster, ClipRectangleEdges)
 {
     use_variant(0);
-    g_swr.rasterizer.set_clip_rect(10, 20, 30, 40);  // x 10..39, y 20..59
+    g_swr.rasterizer.set_clip_rect(10, 20, 30, 40); // x 10..39, y 20..59
     triangle(screen_vertex(-1600, -1600), screen_vertex(-1600, 4800), screen_vertex(4800, -1600));
     Pixels expected;
     for (int y = 20; y < 60; ++y) {
         for (int x = 10; x < 40; ++x)
-            expected.insert({x, y});
+            expected.insert({ x, y });
     }
     EXPECT_EQ(covered(), expected);
 }
@@ -198,12 +198,12 @@ TEST_F(SwrRaster, DepthPassAndFail)
     triangle(screen_vertex(0, 0, z), screen_vertex(0, 160, z), screen_vertex(160, 0, z));
     for (int r = 0; r <= 9; ++r) {
         for (int c = 0; c <= 9 - r; ++c) {
-            bool const passes = c % 3 != 0;  // 100 and 101 are not nearer than 100
+            bool const passes = c % 3 != 0; // 100 and 101 are not nearer than 100
             EXPECT_EQ(pixel(c, r), passes ? 0xFFFF : background_colour) << c << "," << r;
             EXPECT_EQ(depth_at(c, r), passes ? 100 : 99);
         }
     }
-    EXPECT_EQ(depth_at(10, 0), 100);  // outside the triangle: as it was
+    EXPECT_EQ(depth_at(10, 0), 100); // outside the triangle: as it was
 }
 
 TEST_F(SwrRaster, FailedDepthKeepsTheStepping)
@@ -240,7 +240,7 @@ TEST_F(SwrRaster, RowMaskSkipsRowsButKeepsTheirValues)
     std::vector<uint16_t> const whole = colour;
     clear();
     g_swr.rasterizer.row_mask = 1;
-    g_swr.rasterizer.row_offset = 1;  // odd rows drawn, even rows skipped
+    g_swr.rasterizer.row_offset = 1; // odd rows drawn, even rows skipped
     triangle(a, b, c);
     for (int y = 0; y < frame_height; ++y) {
         for (int x = 0; x < frame_width; ++x)
@@ -251,7 +251,7 @@ TEST_F(SwrRaster, RowMaskSkipsRowsButKeepsTheirValues)
 TEST_F(SwrRaster, PerspectivePathCoversTheSamePixels)
 {
     ClipVertex a = screen_vertex(8, 8), b = screen_vertex(40, 3000), c = screen_vertex(3100, 200);
-    for (ClipVertex* v : {&a, &b, &c})
+    for (ClipVertex* v : { &a, &b, &c })
         v->varying[0] = v->varying[1] = v->varying[2] = 32768;
     use_variant(4);
     triangle(a, b, c);
@@ -270,13 +270,13 @@ class SwrPoints : public SwrRaster {};
 TEST_F(SwrPoints, PositionAndClip)
 {
     use_variant(0);
-    g_swr.rasterizer.set_clip_rect(10, 10, 20, 20);  // x1 = y1 = 30
-    point(screen_vertex(16 * 30 - 1, 16 * 15));      // column 29
-    point(screen_vertex(16 * 30, 16 * 16));          // column 30: outside
-    point(screen_vertex(16 * 15, 16 * 10 - 1));      // row 9: outside
-    EXPECT_EQ(covered(), (Pixels {{29, 15}}));
+    g_swr.rasterizer.set_clip_rect(10, 10, 20, 20); // x1 = y1 = 30
+    point(screen_vertex(16 * 30 - 1, 16 * 15));     // column 29
+    point(screen_vertex(16 * 30, 16 * 16));         // column 30: outside
+    point(screen_vertex(16 * 15, 16 * 10 - 1));     // row 9: outside
+    EXPECT_EQ(covered(), (Pixels { { 29, 15 } }));
     g_swr.rasterizer.set_clip_rect(0, 0, 20, 20);
-    point(screen_vertex(-1, 16 * 3));  // column -1
+    point(screen_vertex(-1, 16 * 3)); // column -1
     EXPECT_EQ(count_not(background_colour), 1);
 }
 
@@ -286,7 +286,7 @@ TEST_F(SwrPoints, RowMask)
     g_swr.rasterizer.row_mask = 1;
     point(screen_vertex(16 * 4, 16 * 5));
     point(screen_vertex(16 * 4, 16 * 6));
-    EXPECT_EQ(covered(), (Pixels {{4, 6}}));
+    EXPECT_EQ(covered(), (Pixels { { 4, 6 } }));
 }
 
 TEST_F(SwrPoints, DepthEqualPassesLargerFails)
@@ -317,8 +317,8 @@ TEST_F(SwrPoints, TexelAddressing)
         int column, row;
     };
     Case const cases[] = {
-        {0, 0, 0, 31}, {65536, 0, 0, 31}, {65535, 0, 62, 31}, {0, 65535, 0, 1},
-        {32768, 32768, 31, 16}, {-65536 + 32768, 3 * 65536 + 32768, 31, 16},
+        { 0, 0, 0, 31 },    { 65536, 0, 0, 31 },      { 65535, 0, 62, 31 },
+        { 0, 65535, 0, 1 }, { 32768, 32768, 31, 16 }, { -65536 + 32768, 3 * 65536 + 32768, 31, 16 },
     };
     for (Case const& k : cases) {
         ClipVertex p = screen_vertex(16 * 7, 16 * 7);
@@ -331,13 +331,13 @@ TEST_F(SwrPoints, TexelAddressing)
 
 TEST_F(SwrPoints, KeyedTexelLeavesItsDepth)
 {
-    uint16_t const texture[4] = {0xF810, 0xF810, 0xF810, 0xF810};
+    uint16_t const texture[4] = { 0xF810, 0xF810, 0xF810, 0xF810 };
     swr_bind_texture(texture, 2, 2);
     use_variant(9);
     point(screen_vertex(16 * 3, 16 * 3, 77 << 16));
     EXPECT_EQ(pixel(3, 3), background_colour);
     EXPECT_EQ(depth_at(3, 3), 77);
-    swr_set_texture_key(0xF810, 0);  // key off: drawn like any texel
+    swr_set_texture_key(0xF810, 0); // key off: drawn like any texel
     point(screen_vertex(16 * 3, 16 * 3, 77 << 16));
     EXPECT_EQ(pixel(3, 3), 0xF810);
 }
@@ -350,12 +350,23 @@ TEST_F(SwrPoints, VertexColour)
         uint16_t pixel;
     };
     Case const cases[] = {
-        {65536, 65536, 65536, 0xFFFF}, {32768, 32768, 32768, 0x7BEF}, {65536, 0, 0, 0xF800},
-        {0, 65536, 0, 0x07E0},         {0, 0, 65536, 0x001F},         {0, 0, 0, 0x0000},
-        {2056, 0, 0, 0x0000},          {2057, 0, 0, 0x0800},          {0, 1028, 0, 0x0000},
-        {0, 1029, 0, 0x0020},          {63737, 0, 0, 0xF800},         {131072, 0, 0, 0xF800},
-        {0, 131072, 0, 0x0FE0},        {0, 0, 131072, 0x003F},        {-1, 0, 0, 0xF800},
-        {0, -1, 0, 0xFFE0},            {0, 0, -1, 0x1FFF},
+        { 65536, 65536, 65536, 0xFFFF },
+        { 32768, 32768, 32768, 0x7BEF },
+        { 65536, 0, 0, 0xF800 },
+        { 0, 65536, 0, 0x07E0 },
+        { 0, 0, 65536, 0x001F },
+        { 0, 0, 0, 0x0000 },
+        { 2056, 0, 0, 0x0000 },
+        { 2057, 0, 0, 0x0800 },
+        { 0, 1028, 0, 0x0000 },
+        { 0, 1029, 0, 0x0020 },
+        { 63737, 0, 0, 0xF800 },
+        { 131072, 0, 0, 0xF800 },
+        { 0, 131072, 0, 0x0FE0 },
+        { 0, 0, 131072, 0x003F },
+        { -1, 0, 0, 0xF800 },
+        { 0, -1, 0, 0xFFE0 },
+        { 0, 0, -1, 0x1FFF },
     };
     for (Case const& k : cases) {
         ClipVertex p = screen_vertex(16, 16);
@@ -372,8 +383,8 @@ TEST_F(SwrPoints, GreyFromLight)
         int32_t grey;
         uint16_t pixel;
     };
-    Case const cases[] = {{-3, 0x0000}, {0, 0x0000}, {1, 0x0000},   {15, 0x0861}, {31, 0x18E3},
-                          {128, 0x7BEF}, {254, 0xFFFF}, {255, 0xFFFF}, {300, 0xFFFF}};
+    Case const cases[] = { { -3, 0x0000 },  { 0, 0x0000 },   { 1, 0x0000 },   { 15, 0x0861 }, { 31, 0x18E3 },
+                           { 128, 0x7BEF }, { 254, 0xFFFF }, { 255, 0xFFFF }, { 300, 0xFFFF } };
     for (Case const& k : cases) {
         ClipVertex p = screen_vertex(16, 16);
         p.varying[0] = k.grey * 65536;
@@ -389,14 +400,14 @@ TEST_F(SwrPoints, GreyFromLight)
 
 TEST_F(SwrPoints, TexturedVariantsModulate)
 {
-    uint16_t const texture[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t const texture[4] = { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF };
     swr_bind_texture(texture, 2, 2);
     ClipVertex p = screen_vertex(16, 16);
-    use_variant(10);  // textured and lit: the plain texel whatever the light
+    use_variant(10); // textured and lit: the plain texel whatever the light
     p.varying[2] = -5 * 65536;
     point(p);
     EXPECT_EQ(pixel(1, 1), 0xFFFF);
-    use_variant(12);  // textured and coloured: black vertices give black
+    use_variant(12); // textured and coloured: black vertices give black
     p.varying[2] = p.varying[3] = p.varying[4] = 0;
     point(p);
     EXPECT_EQ(pixel(1, 1), 0x0000);
@@ -406,4 +417,4 @@ TEST_F(SwrPoints, TexturedVariantsModulate)
     EXPECT_EQ(pixel(1, 1), (15 << 11) | (31 << 5) | 15);
 }
 
-}  // namespace
+} // namespace

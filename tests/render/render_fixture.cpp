@@ -58,7 +58,7 @@ int RenderTest::count_equal(uint16_t value) const
 
 uint32_t RenderTest::checksum() const
 {
-    uint32_t h = 2166136261u;  // FNV-1a over the colour bytes, low byte first
+    uint32_t h = 2166136261u; // FNV-1a over the colour bytes, low byte first
     for (uint16_t c : colour) {
         h = (h ^ (c & 0xFF)) * 16777619u;
         h = (h ^ (c >> 8)) * 16777619u;

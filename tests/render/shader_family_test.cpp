@@ -44,10 +44,10 @@ int64_t floor_div(int64_t n, int64_t d)
 // A 4x4 texture, rows stored top to bottom. Element 9 (row 2, column 1)
 // is the one the hand-worked pixel samples; element 10 is the key.
 constexpr uint16_t texture_4x4[16] = {
-    0x0841, 0x1082, 0x18C3, 0x2104,  //
-    0x2945, 0x3186, 0x39C7, 0x4208,  //
-    0x4A49, 0x8A52, key_colour,   0x5ACB,  //
-    0x630C, 0x6B4D, 0x738E, 0x7BCF,  //
+    0x0841, 0x1082, 0x18C3,     0x2104, //
+    0x2945, 0x3186, 0x39C7,     0x4208, //
+    0x4A49, 0x8A52, key_colour, 0x5ACB, //
+    0x630C, 0x6B4D, 0x738E,     0x7BCF, //
 };
 
 struct Outcome {
@@ -62,7 +62,7 @@ struct Outcome {
 Outcome reference_pixel(int k, Attr const& a, int16_t stored)
 {
     bool const textured = k & 8, coloured = k & 4, lit = k & 2, depth_tested = k & 1;
-    Outcome out {false, 0, false, 0};
+    Outcome out { false, 0, false, 0 };
     if (depth_tested) {
         int32_t const zd = a.z >> 16;
         if (stored < zd)
@@ -92,7 +92,7 @@ Outcome reference_pixel(int k, Attr const& a, int16_t stored)
     if (!coloured && !lit)
         pixel = textured ? texel : 0xFFFF;
     else if (textured && !coloured)
-        pixel = texel;  // the light of a textured, uncoloured pixel is not used
+        pixel = texel; // the light of a textured, uncoloured pixel is not used
     else if (coloured && !lit)
         pixel = (((r * r8) >> 19) << 11) + (((g * g8) >> 18) << 5) + ((b * b8) >> 19);
     else {
@@ -112,13 +112,13 @@ Outcome reference_pixel(int k, Attr const& a, int16_t stored)
 Attr plane(int c, int r)
 {
     return Attr {
-        ((100 + 2 * r + c) << 16) | 0x8000,  // depth 100 + 2r + c
-        32768 + 4096 * c,                    // s: columns 1, 2, then 0 after the wrap at c = 8
-        16384 + 4096 * r,                    // t
-        65536 - 2048 * c,                    // r
-        16384 + 3072 * r,                    // g
-        40000,                               // b
-        (-5 + 18 * c + 40 * r) * fx_one,       // I: clamped below 0 and above 255
+        ((100 + 2 * r + c) << 16) | 0x8000, // depth 100 + 2r + c
+        32768 + 4096 * c,                   // s: columns 1, 2, then 0 after the wrap at c = 8
+        16384 + 4096 * r,                   // t
+        65536 - 2048 * c,                   // r
+        16384 + 3072 * r,                   // g
+        40000,                              // b
+        (-5 + 18 * c + 40 * r) * fx_one,    // I: clamped below 0 and above 255
     };
 }
 
@@ -164,14 +164,14 @@ struct VariantCase {
 // 12, 13: (61440*136)>>19 = 15, (25600*72)>>18 = 7, (40000*144)>>19 = 10.
 // 14, 15: bytes 127, 28, 87; 151*127>>11 = 9, 151*28>>10 = 4, 151*87>>11 = 6.
 VariantCase const variant_cases[] = {
-    {0, 0xFFFF},  {1, 0xFFFF},  {2, 0x94B2},  {3, 0x94B2},  {4, 0xEB13},  {5, 0xEB13},
-    {6, 0x89CB},  {7, 0x89CB},  {8, 0x8A52},  {9, 0x8A52},  {10, 0x8A52}, {11, 0x8A52},
-    {12, 0x78EA}, {13, 0x78EA}, {14, 0x4886}, {15, 0x4886},
+    { 0, 0xFFFF },  { 1, 0xFFFF },  { 2, 0x94B2 },  { 3, 0x94B2 },  { 4, 0xEB13 },  { 5, 0xEB13 },
+    { 6, 0x89CB },  { 7, 0x89CB },  { 8, 0x8A52 },  { 9, 0x8A52 },  { 10, 0x8A52 }, { 11, 0x8A52 },
+    { 12, 0x78EA }, { 13, 0x78EA }, { 14, 0x4886 }, { 15, 0x4886 },
 };
 
 class ShaderFamily : public RenderTest, public ::testing::WithParamInterface<VariantCase> {
 protected:
-    static constexpr int frame_x = 20, frame_y = 30;  // where the triangle's frame starts
+    static constexpr int frame_x = 20, frame_y = 30; // where the triangle's frame starts
 
     void SetUp() override
     {
@@ -275,13 +275,13 @@ TEST_P(ShaderFamily, Line)
     std::vector<uint16_t> want_colour = before_colour;
     std::vector<int16_t> want_depth = before_depth;
     auto const lerp = [](int32_t a, int32_t b, int step) {
-        return static_cast<int32_t>(a + floor_div(int64_t {step} * (int64_t {b} - a), 11));
+        return static_cast<int32_t>(a + floor_div(int64_t { step } * (int64_t { b } - a), 11));
     };
     for (int step = 1; step <= 11; ++step) {
         int const x = 1 + step, y = 1 + static_cast<int>(floor_div(4 * step, 11));
-        Attr const a {lerp(from.z, to.z, step), lerp(from.s, to.s, step), lerp(from.t, to.t, step),
-                      lerp(from.r, to.r, step), lerp(from.g, to.g, step), lerp(from.b, to.b, step),
-                      lerp(from.i, to.i, step)};
+        Attr const a { lerp(from.z, to.z, step), lerp(from.s, to.s, step), lerp(from.t, to.t, step),
+                       lerp(from.r, to.r, step), lerp(from.g, to.g, step), lerp(from.b, to.b, step),
+                       lerp(from.i, to.i, step) };
         int const i = y * frame_width + x;
         Outcome const o = reference_pixel(k, a, before_depth[i]);
         if (o.colour_written)
@@ -305,7 +305,7 @@ protected:
     void flat_triangle(ClipVertex v)
     {
         ClipVertex a = v, b = v, c = v;
-        a.x = 0, a.y = 0, b.x = 0, b.y = 160, c.x = 160, c.y = 0;  // 55 pixels
+        a.x = 0, a.y = 0, b.x = 0, b.y = 160, c.x = 160, c.y = 0; // 55 pixels
         g_swr.rasterizer.draw_triangle(&a, &b, &c);
     }
 };
@@ -315,7 +315,7 @@ TEST_F(ShaderRules, LitVariantsFillWhatTheirUnlitTwinsFill)
     // Whatever the light, a lit member covers the pixels and leaves the
     // depth of the member without light.
     swr_bind_texture(texture_4x4, 4, 4);
-    for (int k : {2, 3, 6, 7, 10, 11, 14, 15}) {
+    for (int k : { 2, 3, 6, 7, 10, 11, 14, 15 }) {
         ClipVertex a = screen_vertex(37, 21, 50 << 16), b = screen_vertex(90, 1400, 900 << 16),
                    c = screen_vertex(2700, 400, 3000 << 16);
         for (int i = 0; i < 6; ++i) {
@@ -335,7 +335,7 @@ TEST_F(ShaderRules, LitVariantsFillWhatTheirUnlitTwinsFill)
         std::vector<bool> const unlit = coverage();
         colour.assign(colour.size(), background_colour);
         depth.assign(depth.size(), 0x7F7F);
-        int const light = 2 * (k >> 3) + 3 * ((k >> 2) & 1);  // I follows s, t and r, g, b
+        int const light = 2 * (k >> 3) + 3 * ((k >> 2) & 1); // I follows s, t and r, g, b
         a.varying[light] = -3 * fx_one, b.varying[light] = 400 << 16, c.varying[light] = 77 << 16;
         use_variant(k);
         g_swr.rasterizer.draw_triangle(&a, &b, &c);
@@ -349,7 +349,7 @@ TEST_F(ShaderRules, LitVariantsFillWhatTheirUnlitTwinsFill)
 
 TEST_F(ShaderRules, LitModulationOfAWhiteTexel)
 {
-    uint16_t const white[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t const white[4] = { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF };
     swr_bind_texture(white, 2, 2);
     struct Case {
         int k;
@@ -359,8 +359,8 @@ TEST_F(ShaderRules, LitModulationOfAWhiteTexel)
     // Full colour: 248, 252, 248 scaled by 31 gives 3, 7, 3; by 255 it
     // gives 30, 62, 30; a negative light gives black.
     Case const cases[] = {
-        {14, 31 * fx_one, 0x18E3}, {14, 255 * fx_one, 0xF7DE}, {14, 300 * fx_one, 0xF7DE},
-        {14, -fx_one, 0x0000},     {15, -fx_one, 0x0000},      {10, -fx_one, 0xFFFF},
+        { 14, 31 * fx_one, 0x18E3 }, { 14, 255 * fx_one, 0xF7DE }, { 14, 300 * fx_one, 0xF7DE },
+        { 14, -fx_one, 0x0000 },     { 15, -fx_one, 0x0000 },      { 10, -fx_one, 0xFFFF },
     };
     for (Case const& c : cases) {
         use_variant(c.k);
@@ -379,7 +379,7 @@ TEST_F(ShaderRules, LitModulationOfAWhiteTexel)
 
 TEST_F(ShaderRules, ColourAboveOneCarries)
 {
-    uint16_t const texel[1] = {0xFFFF};  // 31, 63, 31
+    uint16_t const texel[1] = { 0xFFFF }; // 31, 63, 31
     swr_bind_texture(texel, 1, 1);
     use_variant(12);
     struct Case {
@@ -387,11 +387,11 @@ TEST_F(ShaderRules, ColourAboveOneCarries)
         uint16_t pixel;
     };
     Case const cases[] = {
-        {fx_one, fx_one, fx_one, 0xFFFF},
-        {2 * fx_one, 0, 0, 0xF000},  // R = 62: the pixel keeps its low five bits, 30
-        {0, 2 * fx_one, 0, 0x0FC0},  // G = 126: one carries into red
-        {0, 0, 2 * fx_one, 0x003E},  // B = 62: one carries into green
-        {0, 0, 0, 0x0000},
+        { fx_one, fx_one, fx_one, 0xFFFF },
+        { 2 * fx_one, 0, 0, 0xF000 }, // R = 62: the pixel keeps its low five bits, 30
+        { 0, 2 * fx_one, 0, 0x0FC0 }, // G = 126: one carries into red
+        { 0, 0, 2 * fx_one, 0x003E }, // B = 62: one carries into green
+        { 0, 0, 0, 0x0000 },
     };
     for (Case const& c : cases) {
         ClipVertex v = screen_vertex(0, 0);
@@ -411,12 +411,12 @@ TEST_F(ShaderRules, TexelAddressingOfA4x4Texture)
         uint16_t texel;
     };
     Case const cases[] = {
-        {32768, 16384, texture_4x4[13]},        // column 1, row 3
-        {32768, 49152, texture_4x4[5]},         // t = 0.75: row 1
-        {fx_one + 32768, 16384, texture_4x4[13]}, // s + 1.0: the same texel
-        {-16384, 0, texture_4x4[14]},           // s = -0.25 is 0.75: column 2
-        {65535, 65535, texture_4x4[6]},         // column 2 and row 1 at most
-        {43691, 43690, key_colour},                // column 2, row 2: the key, drawn while it is off
+        { 32768, 16384, texture_4x4[13] },          // column 1, row 3
+        { 32768, 49152, texture_4x4[5] },           // t = 0.75: row 1
+        { fx_one + 32768, 16384, texture_4x4[13] }, // s + 1.0: the same texel
+        { -16384, 0, texture_4x4[14] },             // s = -0.25 is 0.75: column 2
+        { 65535, 65535, texture_4x4[6] },           // column 2 and row 1 at most
+        { 43691, 43690, key_colour },               // column 2, row 2: the key, drawn while it is off
     };
     for (Case const& c : cases) {
         ClipVertex v = screen_vertex(0, 0);
@@ -441,7 +441,7 @@ protected:
         for (int y = 0; y < frame_height; ++y) {
             for (int x = 0; x < frame_width; ++x) {
                 if (pixel(x, y) != background_colour)
-                    out.push_back({x, y});
+                    out.push_back({ x, y });
             }
         }
         return out;
@@ -452,22 +452,22 @@ protected:
 TEST_F(ShaderLines, EndPixels)
 {
     use_variant(0);
-    line(5, 5, 5, 5);  // one pixel: nothing
+    line(5, 5, 5, 5); // one pixel: nothing
     EXPECT_TRUE(drawn().empty());
     ClipVertex const p = screen_vertex(16 * 5, 16 * 5), q = screen_vertex(16 * 5 + 15, 16 * 5 + 15);
     g_swr.rasterizer.draw_line(&p, &q);
     EXPECT_TRUE(drawn().empty());
-    line(5, 5, 6, 5);  // neighbours: exactly the second
-    EXPECT_EQ(drawn(), (std::vector<Pixel> {{6, 5}}));
+    line(5, 5, 6, 5); // neighbours: exactly the second
+    EXPECT_EQ(drawn(), (std::vector<Pixel> { { 6, 5 } }));
     clear();
     line(2, 5, 9, 5);
-    EXPECT_EQ(drawn(), (std::vector<Pixel> {{3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}}));
+    EXPECT_EQ(drawn(), (std::vector<Pixel> { { 3, 5 }, { 4, 5 }, { 5, 5 }, { 6, 5 }, { 7, 5 }, { 8, 5 }, { 9, 5 } }));
     clear();
     line(9, 5, 2, 5);
-    EXPECT_EQ(drawn(), (std::vector<Pixel> {{2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}}));
+    EXPECT_EQ(drawn(), (std::vector<Pixel> { { 2, 5 }, { 3, 5 }, { 4, 5 }, { 5, 5 }, { 6, 5 }, { 7, 5 }, { 8, 5 } }));
     clear();
-    line(0, 0, 3, 3);  // a diagonal walks along y
-    EXPECT_EQ(drawn(), (std::vector<Pixel> {{1, 1}, {2, 2}, {3, 3}}));
+    line(0, 0, 3, 3); // a diagonal walks along y
+    EXPECT_EQ(drawn(), (std::vector<Pixel> { { 1, 1 }, { 2, 2 }, { 3, 3 } }));
 }
 
 TEST_F(ShaderLines, MinorCoordinateByFloorDivision)
@@ -475,20 +475,20 @@ TEST_F(ShaderLines, MinorCoordinateByFloorDivision)
     use_variant(0);
     struct Case {
         int x0, x1;
-        int columns[10];  // on rows 1..10
+        int columns[10]; // on rows 1..10
     };
     Case const cases[] = {
-        {0, 3, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3}},
-        {5, 2, {4, 4, 4, 3, 3, 3, 2, 2, 2, 2}},  // leaves its start column at the first step
-        {0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
-        {5, 4, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
+        { 0, 3, { 0, 0, 0, 1, 1, 1, 2, 2, 2, 3 } },
+        { 5, 2, { 4, 4, 4, 3, 3, 3, 2, 2, 2, 2 } }, // leaves its start column at the first step
+        { 0, 1, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 } },
+        { 5, 4, { 4, 4, 4, 4, 4, 4, 4, 4, 4, 4 } },
     };
     for (Case const& c : cases) {
         clear();
         line(c.x0, 0, c.x1, 10);
         std::vector<Pixel> want;
         for (int r = 1; r <= 10; ++r)
-            want.push_back({c.columns[r - 1], r});
+            want.push_back({ c.columns[r - 1], r });
         std::vector<Pixel> got = drawn();
         std::sort(got.begin(), got.end(), [](Pixel a, Pixel b) { return a.second < b.second; });
         EXPECT_EQ(got, want) << c.x0 << " to " << c.x1;
@@ -498,11 +498,12 @@ TEST_F(ShaderLines, MinorCoordinateByFloorDivision)
 TEST_F(ShaderLines, ClipRectangleInAllFourDirections)
 {
     use_variant(0);
-    g_swr.rasterizer.set_clip_rect(10, 20, 30, 40);  // x 10..39, y 20..59
+    g_swr.rasterizer.set_clip_rect(10, 20, 30, 40); // x 10..39, y 20..59
     struct Case {
         int x0, y0, x1, y1;
     };
-    for (Case const& c : {Case {0, 30, 60, 30}, Case {60, 30, 0, 30}, Case {25, 0, 25, 80}, Case {25, 80, 25, 0}}) {
+    for (Case const& c :
+         { Case { 0, 30, 60, 30 }, Case { 60, 30, 0, 30 }, Case { 25, 0, 25, 80 }, Case { 25, 80, 25, 0 } }) {
         clear();
         line(c.x0, c.y0, c.x1, c.y1);
         std::vector<Pixel> const got = drawn();
@@ -553,7 +554,7 @@ TEST_F(ShaderLines, ValuesAreExactAtEveryStep)
         uint32_t const five = (v * 255) >> 19;
         EXPECT_EQ(pixel(3, 2 + k), (five << 11) | five) << k;
     }
-    EXPECT_EQ(pixel(3, 9), 0xF81F);  // exactly 1.0 at the end
+    EXPECT_EQ(pixel(3, 9), 0xF81F); // exactly 1.0 at the end
     EXPECT_EQ(pixel(3, 2), background_colour);
 }
 
@@ -562,14 +563,14 @@ TEST_F(ShaderLines, RowMaskSkipsRowsButNotTheWalk)
     use_variant(0);
     g_swr.rasterizer.row_mask = 1;
     line(0, 0, 3, 10);
-    EXPECT_EQ(drawn(), (std::vector<Pixel> {{0, 2}, {1, 4}, {1, 6}, {2, 8}, {3, 10}}));
+    EXPECT_EQ(drawn(), (std::vector<Pixel> { { 0, 2 }, { 1, 4 }, { 1, 6 }, { 2, 8 }, { 3, 10 } }));
 }
 
 TEST_F(ShaderLines, DepthTestedLine)
 {
     use_variant(1);
-    depth[5 * frame_width + 4] = 30;  // equal: passes and is rewritten
-    depth[5 * frame_width + 5] = 29;  // nearer: the line fails there
+    depth[5 * frame_width + 4] = 30; // equal: passes and is rewritten
+    depth[5 * frame_width + 5] = 29; // nearer: the line fails there
     ClipVertex p = screen_vertex(16 * 2, 16 * 5, 30 << 16), q = screen_vertex(16 * 6, 16 * 5, 30 << 16);
     g_swr.rasterizer.draw_line(&p, &q);
     EXPECT_EQ(pixel(4, 5), 0xFFFF);
@@ -641,7 +642,7 @@ std::vector<int> one_piece_and_a_last_piece_of_four()
     std::vector<int> want;
     for (int j = 0; j < 16; ++j)
         want.push_back(2 * j);
-    for (int s : {8192, 16384, 24576, 32768})
+    for (int s : { 8192, 16384, 24576, 32768 })
         want.push_back(s >> 8);
     return want;
 }
@@ -729,7 +730,7 @@ TEST_F(PerspectiveSpan, TrianglesPickThePathByArea)
     a.varying[0] = 0, b.varying[0] = 0, c.varying[0] = 65535;
     use_variant(8);
     g_swr.rasterizer.perspective = 1;
-    g_swr.rasterizer.min_perspective_area = 16 * 40 * 16 * 200 + 1;  // one above this area
+    g_swr.rasterizer.min_perspective_area = 16 * 40 * 16 * 200 + 1; // one above this area
     g_swr.rasterizer.draw_triangle(&a, &b, &c);
     std::vector<uint16_t> const affine = colour;
     colour.assign(colour.size(), background_colour);
@@ -767,24 +768,24 @@ TEST_F(ShaderRules, LitVariantsThroughTheLightingSeam)
     // x, y, z, nx, ny, nz, u, v, r, g, b, a: normals facing the light give
     // (0.5 + 0.5) * 31 = grey 31, and a white texel at full colour 3, 7, 3.
     float const quad[] = {
-        10, 10, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1,  //
-        10, 30, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1,  //
-        40, 10, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1,  //
+        10, 10, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, //
+        10, 30, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, //
+        40, 10, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, //
     };
-    swr_draw_vertex_array(4, 3, quad, 1, 1, 0, 1, 1);  // k = 6
+    swr_draw_vertex_array(4, 3, quad, 1, 1, 0, 1, 1); // k = 6
     int const covered = count_not(background_colour);
     EXPECT_GT(covered, 250);
     EXPECT_EQ(count_equal(0x18E3), covered);
-    uint16_t const white[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t const white[4] = { 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF };
     swr_bind_texture(white, 2, 2);
     colour.assign(colour.size(), background_colour);
-    swr_draw_vertex_array(4, 3, quad, 1, 1, 1, 1, 1);  // k = 14
+    swr_draw_vertex_array(4, 3, quad, 1, 1, 1, 1, 1); // k = 14
     EXPECT_EQ(count_equal(0x18E3), covered);
 }
 
 TEST_F(ShaderRules, DrawListInstallsTheLineMember)
 {
-    float const tri[] = {10, 10, 0, 0, 10, 30, 0, 0, 40, 10, 0, 0};
+    float const tri[] = { 10, 10, 0, 0, 10, 30, 0, 0, 40, 10, 0, 0 };
     swr_set_cull_face(0);
     swr_draw_vertex_array(4, 3, tri, 0, 0, 0, 0, 0);
     ASSERT_NE(g_swr.rasterizer.line_fn, nullptr);
@@ -794,7 +795,7 @@ TEST_F(ShaderRules, DrawListInstallsTheLineMember)
     EXPECT_EQ(count_equal(0xFFFF), 10);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -807,7 +808,7 @@ TEST_F(ShaderRules, PerspectiveFloorGolden)
 {
     uint16_t checker[8 * 8];
     for (int i = 0; i < 64; ++i)
-        checker[i] = ((i / 8 + i % 8) % 2) ? 0xFFE0 : 0x001F;  // yellow and blue
+        checker[i] = ((i / 8 + i % 8) % 2) ? 0xFFE0 : 0x001F; // yellow and blue
     swr_bind_texture(checker, 8, 8);
     swr_set_cull_face(0);
     swr_set_depth_test(1);
@@ -817,8 +818,8 @@ TEST_F(ShaderRules, PerspectiveFloorGolden)
     // x, y, z, u, v: two triangles of a floor 20 wide and 40 deep, the
     // texture repeated 4 times across and 8 times along.
     float const floor[] = {
-        -10, 0, 2,   0, 0, 10, 0, 2,   4, 0, 10, 0, -38, 4, 8,  //
-        -10, 0, 2,   0, 0, 10, 0, -38, 4, 8, -10, 0, -38, 0, 8,  //
+        -10, 0, 2, 0, 0, 10, 0, 2,   4, 0, 10,  0, -38, 4, 8, //
+        -10, 0, 2, 0, 0, 10, 0, -38, 4, 8, -10, 0, -38, 0, 8, //
     };
     g_swr.rasterizer.perspective = 1;
     swr_draw_vertex_array(4, 6, floor, 1, 0, 1, 0, 0);
@@ -837,4 +838,4 @@ TEST_F(ShaderRules, PerspectiveFloorGolden)
     EXPECT_EQ(perspective_sum, 0x3818D110u) << std::hex << perspective_sum;
 }
 
-}  // namespace
+} // namespace

@@ -49,16 +49,16 @@ TEST_F(Colliding, FramesThatDoNotExistAndObjectsOutsideTheTableHitNothing)
 {
     scene->normal_mode = 0;
     triangle_at(scene, 0, 0);
-    X3dVec const k {0, 0, 0}, ax {0.5f, 0, 0}, ay {0, 0.5f, 0}, az {0, 0, 0.5f};
+    X3dVec const k { 0, 0, 0 }, ax { 0.5f, 0, 0 }, ay { 0, 0.5f, 0 }, az { 0, 0, 0.5f };
     EXPECT_EQ(scene->collide_sphere(0, 0, 0.5f, 0, 0, 0.1f), 1);
     EXPECT_EQ(scene->collide_box(0, 0, k, ax, ay, az), 1);
-    for (int32_t f : {1, -1, INT32_MIN}) {
+    for (int32_t f : { 1, -1, INT32_MIN }) {
         EXPECT_EQ(scene->collide_sphere(0, f, 0.5f, 0, 0, 0.1f), 0) << f;
         EXPECT_EQ(scene->collide_box(0, f, k, ax, ay, az), 0) << f;
         EXPECT_EQ(scene->collide_ray(0, f, 0, 0, -1, 0, 0, 1), 0.0f) << f;
         EXPECT_EQ(scene->collide_cone(0, f, 0, 0, 5, 0, 0, -1, 30), 0.0f) << f;
     }
-    for (int32_t n : {-1, 4096})
+    for (int32_t n : { -1, 4096 })
         EXPECT_EQ(scene->collide_sphere(n, 0, 100, 0, 0, 0), 0) << n;
 }
 
@@ -67,7 +67,7 @@ TEST_F(Colliding, AnObjectIsHitWhenAnyOfItsSubmeshesIs)
     scene->normal_mode = 0;
     triangle_at(scene, 1, 10);
     triangle_at(scene, 2, 0);
-    gather(scene, 0, {1, 2});
+    gather(scene, 0, { 1, 2 });
     EXPECT_EQ(scene->collide_sphere(0, 0, 0.5f, 0, 0, 0.1f), 1) << "only the second is near";
     EXPECT_EQ(scene->collide_sphere(0, 0, 0.5f, 0, 0, 5), 0);
 }
@@ -78,23 +78,23 @@ TEST_F(Colliding, ARayReportsTheNearestHitInFrontElseTheNearestBehind)
     struct Case {
         std::initializer_list<float> planes;
         float expected;
-    } const cases[] = {{{2.5f, -1}, 2.5f}, {{-1, -3}, -1.0f}, {{}, 0.0f}, {{7, 3, 4}, 3.0f}};
+    } const cases[] = { { { 2.5f, -1 }, 2.5f }, { { -1, -3 }, -1.0f }, { {}, 0.0f }, { { 7, 3, 4 }, 3.0f } };
     for (Case const& c : cases) {
         triangles_at(scene, 0, c.planes);
         EXPECT_EQ(scene->collide_ray(0, 0, 0, 0, 0, 0, 0, 1), c.expected);
         EXPECT_EQ(scene->collide_ray(0, 0, 0, 0, 0, 0, 0, 10), c.expected) << "the direction is normalised";
     }
-    triangles_at(scene, 0, {2.5f});
+    triangles_at(scene, 0, { 2.5f });
     // A direction too short to normalise is used as it is.
     EXPECT_FLOAT_EQ(scene->collide_ray(0, 0, 0, 0, 0, 0, 0, 1e-4f), 25000.0f);
 
     struct Across {
         float first, second, expected;
-    } const across[] = {{5, 3, 3}, {-2, -4, -2}, {5, -1, 5}};
+    } const across[] = { { 5, 3, 3 }, { -2, -4, -2 }, { 5, -1, 5 } };
     for (Across const& c : across) {
-        triangles_at(scene, 1, {c.first});
-        triangles_at(scene, 2, {c.second});
-        gather(scene, 0, {1, 2});
+        triangles_at(scene, 1, { c.first });
+        triangles_at(scene, 2, { c.second });
+        gather(scene, 0, { 1, 2 });
         EXPECT_EQ(scene->collide_ray(0, 0, 0, 0, 0, 0, 0, 1), c.expected) << c.first << " " << c.second;
     }
 }
@@ -105,10 +105,10 @@ TEST_F(Colliding, TheBoxBoundIsConservative)
     // sphere (radius 6.41 around (6.8, 0.33, 0)) is 6.81 from the box's
     // centre: adding the squared radii (0.75 + 41.1 < 46.4) would reject it.
     scene->normal_mode = 0;
-    build(0, 0, {{0.4f, 0, 0, 0, 0, grey}, {10, 0, 0, 0, 0, grey}, {10, 1, 0, 0, 0, grey}});
-    X3dVec const k {0, 0, 0}, ax {0.5f, 0, 0}, ay {0, 0.5f, 0}, az {0, 0, 0.5f};
+    build(0, 0, { { 0.4f, 0, 0, 0, 0, grey }, { 10, 0, 0, 0, 0, grey }, { 10, 1, 0, 0, 0, grey } });
+    X3dVec const k { 0, 0, 0 }, ax { 0.5f, 0, 0 }, ay { 0, 0.5f, 0 }, az { 0, 0, 0.5f };
     EXPECT_EQ(scene->collide_box(0, 0, k, ax, ay, az), 1);
-    EXPECT_EQ(scene->collide_box(0, 0, {-2, 0, 0}, ax, ay, az), 0);
+    EXPECT_EQ(scene->collide_box(0, 0, { -2, 0, 0 }, ax, ay, az), 0);
 }
 
 TEST_F(Colliding, TheConeBoundIsConservative)
@@ -117,7 +117,9 @@ TEST_F(Colliding, TheConeBoundIsConservative)
     // cone along -z. Its sphere's centre sits 0.5 down the axis and 0.6 off
     // it with radius 0.3, which reaches into the cone.
     scene->normal_mode = 0;
-    build(0, 0, {{0.3f, 0, -0.5f, 0, 0, grey}, {0.75f, 0.26f, -0.5f, 0, 0, grey}, {0.75f, -0.26f, -0.5f, 0, 0, grey}});
+    build(
+        0, 0,
+        { { 0.3f, 0, -0.5f, 0, 0, grey }, { 0.75f, 0.26f, -0.5f, 0, 0, grey }, { 0.75f, -0.26f, -0.5f, 0, 0, grey } });
     EXPECT_EQ(scene->collide_cone(0, 0, 0, 0, 0, 0, 0, -1, 45), 1.0f);
     EXPECT_EQ(scene->collide_cone(0, 0, 0, 0, 0, 0, 0, -1, 20), 0.0f);
     EXPECT_EQ(scene->collide_cone(0, 0, 0, 0, 0, 0, 0, 1, 45), 0.0f) << "looking away";
@@ -161,4 +163,4 @@ TEST_F(Colliding, ASphereAgainstTheBoxAtTheCurrentOrigin)
     EXPECT_EQ(scene->collide_box_single(0, 0, 0, 1.5f, 1, 1, 1), 0);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ namespace {
 
 using Drawing = SceneTest;
 
-constexpr uint32_t red = 0x000000FF;    // 0x00BBGGRR
+constexpr uint32_t red = 0x000000FF; // 0x00BBGGRR
 constexpr uint32_t green = 0x0000FF00;
 constexpr uint32_t white = 0x00FFFFFF;
 
@@ -44,12 +44,12 @@ TEST_F(Drawing, AFaceOnSquareCoversWhatThePerspectiveGivesInItsVertexColour)
 {
     // At distance 4 the unit is 51.96 pixels: columns 108.04 .. 211.96.
     square(scene, 0, 1, red);
-    square(scene, 1, -1, green);  // behind it, drawn after it
+    square(scene, 1, -1, green); // behind it, drawn after it
     look_from_front(scene, 5);
     scene->draw_object(0, 0);
     scene->draw_object(1, 0);
     // Red 1.0: (65536 * 255) >> 19 = 31 in the five red bits.
-    for (auto [x, y] : {std::pair {110, 120}, {210, 120}, {160, 70}, {160, 170}, {160, 120}})
+    for (auto [x, y] : { std::pair { 110, 120 }, { 210, 120 }, { 160, 70 }, { 160, 170 }, { 160, 120 } })
         EXPECT_EQ(pixel(x, y), 0xF800) << x << "," << y;
     // The green square behind (34.64 pixels a unit) shows nowhere.
     EXPECT_EQ(pixel(106, 120), background_colour);
@@ -158,9 +158,9 @@ TEST_F(Drawing, MeshesCompiledBeforeTheTargetIsRecreatedDrawNothingAndLeaveLater
     clear_screen();
     square(scene, 2, 0, green);
     square(scene, 3, 0, green);
-    for (int32_t stale : {0, 1}) {
+    for (int32_t stale : { 0, 1 }) {
         EXPECT_EQ(swr_list(mesh(stale).list_ids[0]), nullptr) << stale;
-        for (int32_t fresh : {2, 3})
+        for (int32_t fresh : { 2, 3 })
             EXPECT_NE(mesh(stale).list_ids[0], mesh(fresh).list_ids[0]) << stale << " and " << fresh;
     }
     look_from_front(scene, 5);
@@ -197,14 +197,14 @@ TEST_F(Drawing, ColouredCubeMatchesItsGolden)
     // Six faces of six colours, one strip each, the cube turned so three
     // faces show; the depth test hides the other three.
     float const faces[6][12] = {
-        {-1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1},      // front
-        {1, -1, -1, -1, -1, -1, 1, 1, -1, -1, 1, -1},  // back
-        {1, -1, 1, 1, -1, -1, 1, 1, 1, 1, 1, -1},      // right
-        {-1, -1, -1, -1, -1, 1, -1, 1, -1, -1, 1, 1},  // left
-        {-1, 1, 1, 1, 1, 1, -1, 1, -1, 1, 1, -1},      // top
-        {-1, -1, -1, 1, -1, -1, -1, -1, 1, 1, -1, 1},  // bottom
+        { -1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1 },     // front
+        { 1, -1, -1, -1, -1, -1, 1, 1, -1, -1, 1, -1 }, // back
+        { 1, -1, 1, 1, -1, -1, 1, 1, 1, 1, 1, -1 },     // right
+        { -1, -1, -1, -1, -1, 1, -1, 1, -1, -1, 1, 1 }, // left
+        { -1, 1, 1, 1, 1, 1, -1, 1, -1, 1, 1, -1 },     // top
+        { -1, -1, -1, 1, -1, -1, -1, -1, 1, 1, -1, 1 }, // bottom
     };
-    uint32_t const colours[6] = {0x000000FF, 0x0000FFFF, 0x0000FF00, 0x00FF00FF, 0x00FF0000, 0x00FFFF00};
+    uint32_t const colours[6] = { 0x000000FF, 0x0000FFFF, 0x0000FF00, 0x00FF00FF, 0x00FF0000, 0x00FFFF00 };
     scene->begin_object(7, 1);
     for (int f = 0; f < 6; ++f)
         cube_face(scene, faces[f], colours[f]);
@@ -214,7 +214,7 @@ TEST_F(Drawing, ColouredCubeMatchesItsGolden)
     look_from_front(scene, 6);
     scene->push_level();
     scene->add_rotation(25, 1, 0, 0);
-    scene->add_rotation(-35, 0, 1, 0);  // added last, applied after the first
+    scene->add_rotation(-35, 0, 1, 0); // added last, applied after the first
     scene->draw_object(7, 0);
     scene->pop_level();
     expect_golden("cube");
@@ -303,4 +303,4 @@ TEST_F(Drawing, LitSmoothSphereMatchesItsGolden)
     expect_golden("sphere");
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@ std::string fixture(char const* name)
     return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
 }
 
-template <typename T> void put(Bytes& out, T const& value)
+template<typename T>
+void put(Bytes& out, T const& value)
 {
     uint8_t const* p = reinterpret_cast<uint8_t const*>(&value);
     out.insert(out.end(), p, p + sizeof value);
@@ -40,8 +41,8 @@ Bytes triangle_file(int32_t triangles)
     Bytes out;
     put(out, 0x00C6B317u);
     put(out, 2.0);
-    put(out, int32_t{1});
-    put(out, int32_t{2});
+    put(out, int32_t { 1 });
+    put(out, int32_t { 2 });
     put(out, vertices);
     put(out, 0xFFFFFFFFu);
     put(out, 0x00336699u);
@@ -163,7 +164,7 @@ TEST_F(OutOfMemory, ZrxFilesLargerThanMemoryLeaveTheirSlotEmpty)
     write_file(binary, triangle_file(5000));
     std::string const text = dir.file("big.txt");
     write_file(text, text_file(5000));
-    for (std::string const& path : {binary, text}) {
+    for (std::string const& path : { binary, text }) {
         std::vector<std::string> const outputs = run_under_limits(1024, 6144, 512, [&] {
             if (scene->load_object(path.c_str(), 3) == 1)
                 return swr_list(scene->objects[3].submeshes[0].list_ids[0]) ? 0 : 1;

@@ -19,12 +19,12 @@ template<typename T>
 void check_reservations(void (*reserve)(DynArray<T>&, int32_t))
 {
     struct Case {
-        int32_t start;  // reservation made first (0: none)
+        int32_t start; // reservation made first (0: none)
         int32_t n;
         int32_t capacity;
     } const cases[] = {
-        {0, 1, 512}, {0, 600, 640}, {0, 513, 640}, {0, 640, 768}, {0, 0, 512},
-        {512, 100, 512}, {512, 511, 512}, {640, 700, 768},
+        { 0, 1, 512 }, { 0, 600, 640 },   { 0, 513, 640 },   { 0, 640, 768 },
+        { 0, 0, 512 }, { 512, 100, 512 }, { 512, 511, 512 }, { 640, 700, 768 },
     };
     for (Case const& c : cases) {
         DynArray<T> a;
@@ -142,7 +142,7 @@ TEST(MeshStorage, VertexColoursBecomeChannelsOverTwoFiftyFiveAndWhiteFromFFFFFFF
     EXPECT_EQ(blue.r, 0.0f);
     EXPECT_EQ(blue.g, 0.0f);
     EXPECT_EQ(blue.b, 1.0f);
-    for (uint32_t c : {0xFFFFFFFCu, 0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+    for (uint32_t c : { 0xFFFFFFFCu, 0xFFFFFFFDu, 0xFFFFFFFEu, 0xFFFFFFFFu }) {
         MeshVertex const w = x3d_vertex_of_colour(c);
         EXPECT_EQ(w.r, 1.0f);
         EXPECT_EQ(w.g, 1.0f);
@@ -159,4 +159,4 @@ TEST(MeshStorage, VertexColoursBecomeChannelsOverTwoFiftyFiveAndWhiteFromFFFFFFF
     EXPECT_EQ(x3d_vertex_of_colour(0x7F000000).b, 0.0f);
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ using SceneObject = SceneTest;
 TEST_F(SceneObject, StartsWithEveryOneOf4096SlotsEmpty)
 {
     EXPECT_EQ(scene->objects.count, 4096);
-    EXPECT_EQ(scene->objects.capacity, 4224);  // 33 steps of 128
+    EXPECT_EQ(scene->objects.capacity, 4224); // 33 steps of 128
     for (int32_t i = 0; i < scene->objects.capacity; ++i) {
         Object3D const& o = scene->objects[i];
         ASSERT_EQ(o.in_use, 0) << i;
@@ -43,12 +43,12 @@ TEST_F(SceneObject, CullModeSelectsThePipelinesFaceCodeOnlyForMinusOneZeroAndOne
     struct Case {
         int32_t mode;
         int8_t stored;
-        int32_t pipeline;  // the geometry stage's mode: 0 none, 1 back, 2 front
+        int32_t pipeline; // the geometry stage's mode: 0 none, 1 back, 2 front
     } const cases[] = {
-        {1, 1, 1}, {0, 0, 0}, {-1, -1, 2}, {2, 2, 2}, {256, 0, 2}, {-2, -2, 2},
+        { 1, 1, 1 }, { 0, 0, 0 }, { -1, -1, 2 }, { 2, 2, 2 }, { 256, 0, 2 }, { -2, -2, 2 },
     };
     for (Case const& c : cases) {
-        swr_set_cull_face(swr::cull_front_code);  // a known setting before each
+        swr_set_cull_face(swr::cull_front_code); // a known setting before each
         scene->set_cull_mode(c.mode);
         EXPECT_EQ(scene->cull_mode, c.stored) << c.mode;
         EXPECT_EQ(g_swr.geometry.cull_mode, c.pipeline) << c.mode;
@@ -105,4 +105,4 @@ TEST_F(SceneObject, ClearDepthRefillsOnlyAfterA3dDrawMarkedItDirty)
     EXPECT_EQ(gfx_render_target.depth_dirty, 0);
 }
 
-}  // namespace
+} // namespace

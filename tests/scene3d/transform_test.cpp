@@ -36,7 +36,7 @@ std::array<float, 16> matrix_of(Halcyon3D* scene)
     return m;
 }
 
-constexpr std::array<float, 16> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr std::array<float, 16> identity = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
 
 TEST_F(Transforms, ALevelWithoutEntriesComposesToItsParent)
 {
@@ -62,15 +62,15 @@ TEST_F(Transforms, AxisRotationsTurnByTheSignOfTheirAxis)
     // -90 degrees about y takes x to +z.
     scene->reset_level0();
     scene->add_rotation(90, 0, -3, 0);
-    expect_near(placed(scene, {1, 0, 0}), {0, 0, 1}, "x about -y");
+    expect_near(placed(scene, { 1, 0, 0 }), { 0, 0, 1 }, "x about -y");
     // The three single-axis matrices against the right-hand rule.
     struct Case {
         P3 axis, from, to;
     } const cases[] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{0, 0, -2}, {1, 0, 0}, {0, -1, 0}},
+        { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } },
+        { { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0, 0 } },
+        { { 0, 0, 1 }, { 1, 0, 0 }, { 0, 1, 0 } },
+        { { 0, 0, -2 }, { 1, 0, 0 }, { 0, -1, 0 } },
     };
     for (Case const& c : cases) {
         scene->reset_level0();
@@ -82,14 +82,14 @@ TEST_F(Transforms, AxisRotationsTurnByTheSignOfTheirAxis)
 TEST_F(Transforms, AGeneralAxisIsNormalisedAndAShortOneChangesNothing)
 {
     scene->add_rotation(30, 1, 1, 0);
-    P3 const got = placed(scene, {0, 0, 1});
+    P3 const got = placed(scene, { 0, 0, 1 });
     // Rodrigues in double about (1, 1, 0)/sqrt(2): z turns towards (1, -1).
     double const a = 30 * M_PI / 180, k = 1 / std::sqrt(2.0);
     // v cos a + (k x v) sin a + k (k.v)(1 - cos a), v = (0, 0, 1), k.v = 0.
-    P3 const want = {static_cast<float>(k * std::sin(a)), static_cast<float>(-k * std::sin(a)),
-                     static_cast<float>(std::cos(a))};
+    P3 const want = { static_cast<float>(k * std::sin(a)), static_cast<float>(-k * std::sin(a)),
+                      static_cast<float>(std::cos(a)) };
     expect_near(got, want, "(1, 1, 0)");
-    for (P3 axis : {P3 {0, 0, 0}, P3 {0.00005f, 0.00005f, 0}}) {
+    for (P3 axis : { P3 { 0, 0, 0 }, P3 { 0.00005f, 0.00005f, 0 } }) {
         scene->reset_level0();
         scene->add_rotation(30, axis[0], axis[1], axis[2]);
         EXPECT_EQ(matrix_of(scene), identity);
@@ -100,7 +100,7 @@ TEST_F(Transforms, ScaleFirstThenRotationsInTheOrderAddedThenTheTranslation)
 {
     scene->set_translation(1, 0, 0);
     scene->add_rotation(90, 0, 0, 1);
-    expect_near(placed(scene, {1, 0, 0}), {1, 1, 0}, "rotated, then moved");
+    expect_near(placed(scene, { 1, 0, 0 }), { 1, 1, 0 }, "rotated, then moved");
 
     // Rotations added before and after a draw: each applied once.
     scene->reset_level0();
@@ -115,12 +115,12 @@ TEST_F(Transforms, ScaleFirstThenRotationsInTheOrderAddedThenTheTranslation)
     scene->add_rotation(90, 1, 0, 0);
     EXPECT_EQ(split, matrix_of(scene));
     // First rotation (z) takes x to y, the second (x) takes y to z.
-    expect_near(placed(scene, {1, 0, 0}), {0, 0, 6}, "two rotations");
+    expect_near(placed(scene, { 1, 0, 0 }), { 0, 0, 6 }, "two rotations");
 
     scene->reset_level0();
     scene->set_scale(2, 3, 4);
     scene->add_rotation(90, 0, 0, 1);
-    expect_near(placed(scene, {1, 1, 1}), {-3, 2, 4}, "scaled before the rotation");
+    expect_near(placed(scene, { 1, 1, 1 }), { -3, 2, 4 }, "scaled before the rotation");
 }
 
 TEST_F(Transforms, TranslationDropsRotationsAndKeepsTheScaleAndTheOtherWayRound)
@@ -128,11 +128,11 @@ TEST_F(Transforms, TranslationDropsRotationsAndKeepsTheScaleAndTheOtherWayRound)
     scene->add_rotation(90, 0, 0, 1);
     scene->set_translation(1, 0, 0);
     EXPECT_EQ(scene->current_level().rotation_count, 0);
-    expect_near(placed(scene, {1, 0, 0}), {2, 0, 0}, "rotation dropped");
+    expect_near(placed(scene, { 1, 0, 0 }), { 2, 0, 0 }, "rotation dropped");
     scene->set_scale(2, 2, 2);
-    expect_near(placed(scene, {1, 0, 0}), {3, 0, 0}, "scale keeps the translation");
+    expect_near(placed(scene, { 1, 0, 0 }), { 3, 0, 0 }, "scale keeps the translation");
     scene->set_translation(0, 1, 0);
-    expect_near(placed(scene, {1, 0, 0}), {2, 1, 0}, "translation keeps the scale");
+    expect_near(placed(scene, { 1, 0, 0 }), { 2, 1, 0 }, "translation keeps the scale");
 }
 
 TEST_F(Transforms, LevelsPushOntoTheirParentAndPopBackToIt)
@@ -141,10 +141,10 @@ TEST_F(Transforms, LevelsPushOntoTheirParentAndPopBackToIt)
     scene->set_translation(1, 0, 0);
     scene->push_level();
     scene->set_translation(0, 2, 0);
-    expect_near(placed(scene, {0, 0, 0}), {1, 2, 0}, "two levels");
+    expect_near(placed(scene, { 0, 0, 0 }), { 1, 2, 0 }, "two levels");
     scene->pop_level();
     EXPECT_EQ(scene->level, 1);
-    expect_near(placed(scene, {0, 0, 0}), {1, 0, 0}, "back on level 1");
+    expect_near(placed(scene, { 0, 0, 0 }), { 1, 0, 0 }, "back on level 1");
     scene->pop_level();
     scene->pop_level();
     EXPECT_EQ(scene->level, 0);
@@ -159,16 +159,16 @@ TEST_F(Transforms, APushOnTheSixteenthLevelStaysThere)
     scene->set_translation(0, 0, 3);
     scene->push_level();
     EXPECT_EQ(scene->level, 15);
-    expect_near(placed(scene, {0, 0, 0}), {0, 0, 3}, "level 15 unchanged");
+    expect_near(placed(scene, { 0, 0, 0 }), { 0, 0, 3 }, "level 15 unchanged");
 }
 
 TEST_F(Transforms, SeventeenthRotationOrMatrixOnALevelIsDropped)
 {
-    float const shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    float const shift[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1 };
     for (int i = 0; i < 17; ++i)
         scene->add_matrix(shift);
     EXPECT_EQ(scene->current_level().matrix_count, 16);
-    expect_near(placed(scene, {0, 0, 0}), {16, 0, 0}, "sixteen shifts");
+    expect_near(placed(scene, { 0, 0, 0 }), { 16, 0, 0 }, "sixteen shifts");
     for (int i = 0; i < 17; ++i)
         scene->add_rotation(10, 0, 1, 0);
     EXPECT_EQ(scene->current_level().rotation_count, 16);
@@ -178,12 +178,12 @@ TEST_F(Transforms, SeventeenthRotationOrMatrixOnALevelIsDropped)
 TEST_F(Transforms, ExtraMatricesApplyTheLastAddedFirstAfterTheTranslation)
 {
     // E0 scales x by 2, E1 moves by (1, 0, 0): Parent x E0 x E1 x T.
-    float const e0[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    float const e1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+    float const e0[16] = { 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 };
+    float const e1[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1 };
     scene->add_matrix(e0);
     scene->add_matrix(e1);
-    scene->current_level().translation[0] = 3;  // set without dropping the matrices
-    expect_near(placed(scene, {0, 0, 0}), {8, 0, 0}, "((0 + 3) + 1) * 2");
+    scene->current_level().translation[0] = 3; // set without dropping the matrices
+    expect_near(placed(scene, { 0, 0, 0 }), { 8, 0, 0 }, "((0 + 3) + 1) * 2");
 }
 
 TEST_F(Transforms, TheRigidInverseTakesAPointBack)
@@ -192,12 +192,12 @@ TEST_F(Transforms, TheRigidInverseTakesAPointBack)
     scene->add_rotation(37, 1, 2, 3);
     scene->add_rotation(-80, 0, 1, 0);
     auto m = matrix_of(scene);
-    P3 p = {0.5f, -4, 9};
+    P3 p = { 0.5f, -4, 9 };
     x3d_transform_point(m.data(), p.data());
     x3d_invert_rigid_matrix(m.data());
     x3d_transform_point(m.data(), p.data());
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(p[i], (P3 {0.5f, -4, 9})[i], 1e-5f) << i;
+        EXPECT_NEAR(p[i], (P3 { 0.5f, -4, 9 })[i], 1e-5f) << i;
     EXPECT_EQ(m[3], 0.0f);
     EXPECT_EQ(m[7], 0.0f);
     EXPECT_EQ(m[11], 0.0f);
@@ -219,9 +219,9 @@ TEST_F(Transforms, CameraReturnsToLevelZeroWithTheIdentity)
 TEST_F(Transforms, BeginSceneKeepsTheTangentWithMarginButProjectsWithTheFovGiven)
 {
     scene->begin_scene(1, 100, 60);
-    EXPECT_EQ(scene->fov_tangent, 2.14450693f);  // tan 65 degrees
+    EXPECT_EQ(scene->fov_tangent, 2.14450693f); // tan 65 degrees
     scene->begin_scene(1, 100, 85);
-    EXPECT_EQ(scene->fov_tangent, 57.2900390625f);  // tan 89 degrees, the limit
+    EXPECT_EQ(scene->fov_tangent, 57.2900390625f); // tan 89 degrees, the limit
     int32_t projected[16];
     std::memcpy(projected, g_swr.projection, sizeof projected);
     swr_perspective(85.0f, 320.0f / 240.0f, 1, 100);
@@ -250,4 +250,4 @@ TEST_F(Transforms, TheUpVectorTakesEffectAtTheNextCamera)
     EXPECT_EQ(scene->up[0], 0.0f) << "begin_scene puts it back";
 }
 
-}  // namespace
+} // namespace

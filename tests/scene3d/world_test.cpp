@@ -64,19 +64,19 @@ TEST(WorldNames, ListedNamesJoinTheWorldsFolderAndMayNotLeaveIt)
     struct Case {
         char const* world;
         char const* name;
-        char const* joined;  // null: refused
+        char const* joined; // null: refused
     } const cases[] = {
-        {"maps/level1", "parts/hull.zrx", "maps/parts/hull.zrx"},
-        {"maps\\level1", "hull.zrx", "maps\\hull.zrx"},
-        {"level1", "hull.zrx", "hull.zrx"},
-        {"/abs/dir/w.zrw", "a..b.zrx", "/abs/dir/a..b.zrx"},
-        {"maps/level1", "../secret.zrx", nullptr},
-        {"maps/level1", "parts/../../x", nullptr},
-        {"maps/level1", "parts\\..\\x", nullptr},
-        {"maps/level1", "/etc/passwd", nullptr},
-        {"maps/level1", "\\x", nullptr},
-        {"maps/level1", "mem://       4.       1", nullptr},
-        {"mem://     100.       7", "hull.zrx", "hull.zrx"},
+        { "maps/level1", "parts/hull.zrx", "maps/parts/hull.zrx" },
+        { "maps\\level1", "hull.zrx", "maps\\hull.zrx" },
+        { "level1", "hull.zrx", "hull.zrx" },
+        { "/abs/dir/w.zrw", "a..b.zrx", "/abs/dir/a..b.zrx" },
+        { "maps/level1", "../secret.zrx", nullptr },
+        { "maps/level1", "parts/../../x", nullptr },
+        { "maps/level1", "parts\\..\\x", nullptr },
+        { "maps/level1", "/etc/passwd", nullptr },
+        { "maps/level1", "\\x", nullptr },
+        { "maps/level1", "mem://       4.       1", nullptr },
+        { "mem://     100.       7", "hull.zrx", "hull.zrx" },
     };
     for (Case const& c : cases) {
         char out[file_path_room];
@@ -117,8 +117,8 @@ TEST_F(World, OnlyTheFourBytesSemicolonZRWMakeAWorld)
 
 TEST_F(World, ALoadReplacesTheSlotEvenWhenItFails)
 {
-    build(2, 1, {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}});
-    scene->begin_object(2, 1);  // a build into the slot ends with the load
+    build(2, 1, { { 0, 0, 0, 0, 0, 1 }, { 1, 0, 0, 0, 0, 1 }, { 0, 1, 0, 0, 0, 1 } });
+    scene->begin_object(2, 1); // a build into the slot ends with the load
     testing::internal::CaptureStdout();
     EXPECT_EQ(scene->load_object("/no/such/file.zrx", 2), 0);
     testing::internal::GetCapturedStdout();
@@ -131,4 +131,4 @@ TEST_F(World, ALoadReplacesTheSlotEvenWhenItFails)
     EXPECT_EQ(scene->load_object(fixture("quad_v2.zrx").c_str(), 4096), 0);
 }
 
-}  // namespace
+} // namespace

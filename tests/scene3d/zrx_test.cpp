@@ -73,9 +73,9 @@ std::vector<uint8_t> one_triangle(double version, int32_t texcoords = 4, uint8_t
         f.put(0.25f * i).put(0.5f);
     f.put<int32_t>(4);
     if (version < 2.0) {
-        for (float v : {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f})
+        for (float v : { 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f })
             f.put(v);
-        for (uint8_t q : {uint8_t {0}, uint8_t {0}, uint8_t {0}, uint8_t {0}, uint8_t {0}})
+        for (uint8_t q : { uint8_t { 0 }, uint8_t { 0 }, uint8_t { 0 }, uint8_t { 0 }, uint8_t { 0 } })
             f.put(q);
         for (int i = 0; i < 3; ++i)
             f.put<uint8_t>(static_cast<uint8_t>(i)).put<uint8_t>(0).put<uint8_t>(0).put(normal).put(colour);
@@ -113,19 +113,20 @@ TEST(ZrxNormals, TheTableHolds162DistinctUnitVectorsWithTheStatedEntries)
     EXPECT_EQ(std::make_tuple(t[161][0], t[161][1], t[161][2]), std::make_tuple(-0.688191f, -0.587785f, -0.425325f));
     std::set<std::tuple<float, float, float>> seen;
     for (int i = 0; i < 162; ++i) {
-        double const l = std::sqrt(double {t[i][0]} * t[i][0] + double {t[i][1]} * t[i][1] + double {t[i][2]} * t[i][2]);
+        double const l
+            = std::sqrt(double { t[i][0] } * t[i][0] + double { t[i][1] } * t[i][1] + double { t[i][2] } * t[i][2]);
         EXPECT_NEAR(l, 1.0, 2e-6) << i;
-        seen.insert({t[i][0], t[i][1], t[i][2]});
+        seen.insert({ t[i][0], t[i][1], t[i][2] });
     }
     EXPECT_EQ(seen.size(), 162u);
     // The set is a geodesic sphere: every direction's opposite is in it.
     for (int i = 0; i < 162; ++i)
-        EXPECT_EQ(seen.count({-t[i][0] + 0.0f, -t[i][1] + 0.0f, -t[i][2] + 0.0f}), 1u) << i;
+        EXPECT_EQ(seen.count({ -t[i][0] + 0.0f, -t[i][1] + 0.0f, -t[i][2] + 0.0f }), 1u) << i;
 }
 
 TEST(ZrxNormals, AWrittenNormalIsTheNearestTableEntry)
 {
-    for (int i : {0, 5, 77, 161})
+    for (int i : { 0, 5, 77, 161 })
         EXPECT_EQ(x3d_zrx_normal_index(x3d_zrx_normal(i)[0], x3d_zrx_normal(i)[1], x3d_zrx_normal(i)[2]), i);
     EXPECT_EQ(x3d_zrx_normal_index(0, 0, 0), 0);
     EXPECT_EQ(x3d_zrx_normal_index(0, 0, 2), 5) << "normalised first";
@@ -146,11 +147,11 @@ TEST_F(Zrx, BinaryVersion2LoadsEveryFieldOfEveryFrame)
         ASSERT_EQ(raw.count, 5);
         EXPECT_EQ(m.frames[f].triangles.count, 0);
         float const z = static_cast<float>(f);
-        expect_vertex(raw[0], {0, 0, 0}, 0, 0xFFFFFFFE, 0, 0.0f, 0.0f, "marker");
-        expect_vertex(raw[1], {0, 0, z}, 5, 0x000000FF, 1, 0.0f, -0.25f, "red");
-        expect_vertex(raw[2], {1, 0, z}, 5, 0x0000FF00, 2, 1.0f, -0.25f, "green");
-        expect_vertex(raw[3], {0, 1, z}, 5, 0x000000FF, 1, 0.0f, -1.0f, "red again");
-        expect_vertex(raw[4], {1, 1, z}, 0, 0xFFFFFFFC, 3, 1.0f, -1.0f, "white corner");
+        expect_vertex(raw[0], { 0, 0, 0 }, 0, 0xFFFFFFFE, 0, 0.0f, 0.0f, "marker");
+        expect_vertex(raw[1], { 0, 0, z }, 5, 0x000000FF, 1, 0.0f, -0.25f, "red");
+        expect_vertex(raw[2], { 1, 0, z }, 5, 0x0000FF00, 2, 1.0f, -0.25f, "green");
+        expect_vertex(raw[3], { 0, 1, z }, 5, 0x000000FF, 1, 0.0f, -1.0f, "red again");
+        expect_vertex(raw[4], { 1, 1, z }, 0, 0xFFFFFFFC, 3, 1.0f, -1.0f, "white corner");
         EXPECT_EQ(raw[1].r, 1.0f);
         EXPECT_EQ(raw[1].g, 0.0f);
         EXPECT_EQ(raw[2].g, 1.0f);
@@ -172,10 +173,10 @@ TEST_F(Zrx, QuantisedVersionsPlaceCornersByOffsetAndScaleAndTurnVOver)
     ASSERT_EQ(m.frames.count, 1);
     DynArray<MeshVertex> const& raw = m.frames[0].raw;
     ASSERT_EQ(raw.count, 5);
-    expect_vertex(raw[0], {0, 0, 0}, 0, 0xFFFFFFFD, 0, 0.0f, -0.0f, "fan marker");
-    expect_vertex(raw[1], {127.5f, 0, 0}, 5, 0x00FF0000, 1, 0.5f, -0.25f, "qx 255 at scale 0.5");
-    expect_vertex(raw[3], {0, 2, 0}, 5, 0x00FF0000, 1, 0.0f, -1.0f, "qy 4");
-    expect_vertex(raw[4], {1, 2, 3}, 161, 0x00FF0000, 1, 0.25f, -0.75f, "last");
+    expect_vertex(raw[0], { 0, 0, 0 }, 0, 0xFFFFFFFD, 0, 0.0f, -0.0f, "fan marker");
+    expect_vertex(raw[1], { 127.5f, 0, 0 }, 5, 0x00FF0000, 1, 0.5f, -0.25f, "qx 255 at scale 0.5");
+    expect_vertex(raw[3], { 0, 2, 0 }, 5, 0x00FF0000, 1, 0.0f, -1.0f, "qy 4");
+    expect_vertex(raw[4], { 1, 2, 3 }, 161, 0x00FF0000, 1, 0.25f, -0.75f, "last");
     EXPECT_EQ(raw[4].b, 1.0f);
     EXPECT_EQ(raw[4].r, 0.0f);
 
@@ -191,12 +192,13 @@ TEST_F(Zrx, QuantisedVersionsPlaceCornersByOffsetAndScaleAndTurnVOver)
 TEST_F(Zrx, VersionsOutsideOnePointZeroTwoToTwoAreRefused)
 {
     ScratchFiles files;
-    for (double version : {1.0, 2.0000001, 1.0199999, std::nan(""), 1e300, -2.0}) {
+    for (double version : { 1.0, 2.0000001, 1.0199999, std::nan(""), 1e300, -2.0 }) {
         std::string const path = files.write("v.zrx", one_triangle(version));
         MeshObjectX m;
         testing::internal::CaptureStdout();
         EXPECT_EQ(x3d_load_zrx(&m, path.c_str()), 0) << version;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrong .zrx version.\n# read error\n" + path + "\n") << version;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wrong .zrx version.\n# read error\n" + path + "\n")
+            << version;
         EXPECT_EQ(m.frames.count, 0);
         EXPECT_EQ(m.colours.count, 0);
     }
@@ -216,20 +218,20 @@ TEST_F(Zrx, DamagedBinaryDataIsAReadErrorNeverAnOverrun)
         char const* what;
         std::vector<uint8_t> bytes;
     } const cases[] = {
-        {"negative frame count", with([&](auto& b) { put32(b, 12, -1); })},
-        {"frame count past the data", with([&](auto& b) { put32(b, 12, 1000); })},
-        {"colour count past the data", with([&](auto& b) { put32(b, 16, 0x7FFFFFFF); })},
-        {"negative colour count", with([&](auto& b) { put32(b, 16, -5); })},
-        {"texture coordinates past the data", with([&](auto& b) { put32(b, 20, 0x10000000); })},
-        {"vertex count past the data", with([&](auto& b) { put32(b, 64, 0x40000000); })},
-        {"negative vertex count", with([&](auto& b) { put32(b, 64, -1); })},
-        {"more vertices than texture coordinates", one_triangle(2.0, 3)},
-        {"normal index 162", one_triangle(2.0, 4, 162)},
-        {"colour index 2 of 2", one_triangle(2.0, 4, 5, 2)},
-        {"quantised normal index 255", one_triangle(1.5, 4, 255)},
-        {"cut in the last vertex", with([](auto& b) { b.resize(b.size() - 3); })},
-        {"cut before a frame's count", with([](auto& b) { b.resize(66); })},
-        {"cut in the version", with([](auto& b) { b.resize(9); })},
+        { "negative frame count", with([&](auto& b) { put32(b, 12, -1); }) },
+        { "frame count past the data", with([&](auto& b) { put32(b, 12, 1000); }) },
+        { "colour count past the data", with([&](auto& b) { put32(b, 16, 0x7FFFFFFF); }) },
+        { "negative colour count", with([&](auto& b) { put32(b, 16, -5); }) },
+        { "texture coordinates past the data", with([&](auto& b) { put32(b, 20, 0x10000000); }) },
+        { "vertex count past the data", with([&](auto& b) { put32(b, 64, 0x40000000); }) },
+        { "negative vertex count", with([&](auto& b) { put32(b, 64, -1); }) },
+        { "more vertices than texture coordinates", one_triangle(2.0, 3) },
+        { "normal index 162", one_triangle(2.0, 4, 162) },
+        { "colour index 2 of 2", one_triangle(2.0, 4, 5, 2) },
+        { "quantised normal index 255", one_triangle(1.5, 4, 255) },
+        { "cut in the last vertex", with([](auto& b) { b.resize(b.size() - 3); }) },
+        { "cut before a frame's count", with([](auto& b) { b.resize(66); }) },
+        { "cut in the version", with([](auto& b) { b.resize(9); }) },
     };
     ScratchFiles files;
     for (Case const& c : cases) {
@@ -258,7 +260,7 @@ TEST_F(Zrx, AnEmptyHeaderIsAMeshWithoutFramesThatNoSlotTakes)
     EXPECT_EQ(scene->objects[0].submeshes.count, 1);
 
     // Shorter than the magic number, or empty: the text reader refuses it.
-    for (std::vector<uint8_t> bytes : {std::vector<uint8_t> {}, std::vector<uint8_t> {0x17, 0xB3}}) {
+    for (std::vector<uint8_t> bytes : { std::vector<uint8_t> {}, std::vector<uint8_t> { 0x17, 0xB3 } }) {
         std::string const p = files.write("short.zrx", bytes);
         testing::internal::CaptureStdout();
         EXPECT_EQ(x3d_load_zrx(&m, p.c_str()), 0);
@@ -282,7 +284,8 @@ TEST_F(Zrx, TextFormBuildsAFanPerPolygonInEveryFrame)
         float const z = 5.0f * f;
         EXPECT_EQ(raw[0].colour, 0xFFFFFFFDu);
         // Triangle: corners (vertex, texcoord) (0, 0) (1, 1) (2, 0).
-        EXPECT_EQ(std::make_tuple(raw[1].x, raw[1].y, raw[1].z, raw[1].u, raw[1].v), std::make_tuple(0.0f, 0.0f, z, 0.0f, -0.0f));
+        EXPECT_EQ(std::make_tuple(raw[1].x, raw[1].y, raw[1].z, raw[1].u, raw[1].v),
+                  std::make_tuple(0.0f, 0.0f, z, 0.0f, -0.0f));
         EXPECT_EQ(std::make_tuple(raw[2].x, raw[2].u, raw[2].v, raw[2].nz), std::make_tuple(2.0f, 1.0f, -0.5f, 1.0f));
         EXPECT_EQ(raw[3].y, 2.0f);
         EXPECT_EQ(raw[1].colour, 0x000000FFu);
@@ -319,25 +322,25 @@ TEST_F(Zrx, TextTokensCountsAndCommentsFollowTheForm)
         std::string text;
         int32_t result;
         int32_t frames;
-        int32_t raw;  // of frame 0
+        int32_t raw; // of frame 0
     } const cases[] = {
-        {"counts of 3.9 read 3", "ZRXA 1.0 0 1 0 0 0 3.9 0 0 1 0 2 0 1 3 0 0 0 1 0 0 0 1 0", 1, 1, 4},
-        {"-1 reads none", "ZRXA 1.0 -1 1 0 0 0 3 0 0 1 0 2 0 1 3 0 0 0 1 0 0 0 1 0", 1, 1, 4},
-        {"version 1.2", "ZRXA 1.2 0 0 0", 0, 0, 0},
-        {"no tag", "ZRXB 1.0 0 0 0", 0, 0, 0},
-        {"the tag followed by a comment", "ZRXA#x\n1.0 0 0 1 0", 1, 1, 0},
-        {"a number followed by a comment", "ZRXA 1.0#c\n0 0 1 0", 1, 1, 0},
-        {"tabs and carriage returns", "ZRXA\t1.0\r\n\r\n0\t0\t1\r\n0", 1, 1, 0},
-        {"a long comment line goes on after 512", "ZRXA 1.0 0 0 " + comment600 + "\n", 1, 1, 0},
-        {"data ending in the polygons", "ZRXA 1.0 0 2 255 0 0 3 0 0 1 0 2 0 0 0", 1, 0, 0},
-        {"nan as a count", "ZRXA 1.0 nan", 0, 0, 0},
-        {"inf as a count", "ZRXA 1.0 0 inf", 0, 0, 0},
-        {"a count beyond the data", "ZRXA 1.0 0 0 100000", 0, 0, 0},
-        {"nan version", "ZRXA nan 0 0 0", 0, 0, 0},
-        {"vertex index outside the frame", "ZRXA 1.0 0 1 0 0 0 3 0 0 1 0 5 0 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0},
-        {"texcoord index outside", "ZRXA 1.0 1 0 0 1 0 0 0 3 0 0 1 0 2 3 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0},
-        {"huge index", "ZRXA 1.0 0 1 0 0 0 3 0 0 1 0 1e20 0 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0},
-        {"a token longer than 1023", "ZRXA 1.0 " + std::string(2000, '1'), 0, 0, 0},
+        { "counts of 3.9 read 3", "ZRXA 1.0 0 1 0 0 0 3.9 0 0 1 0 2 0 1 3 0 0 0 1 0 0 0 1 0", 1, 1, 4 },
+        { "-1 reads none", "ZRXA 1.0 -1 1 0 0 0 3 0 0 1 0 2 0 1 3 0 0 0 1 0 0 0 1 0", 1, 1, 4 },
+        { "version 1.2", "ZRXA 1.2 0 0 0", 0, 0, 0 },
+        { "no tag", "ZRXB 1.0 0 0 0", 0, 0, 0 },
+        { "the tag followed by a comment", "ZRXA#x\n1.0 0 0 1 0", 1, 1, 0 },
+        { "a number followed by a comment", "ZRXA 1.0#c\n0 0 1 0", 1, 1, 0 },
+        { "tabs and carriage returns", "ZRXA\t1.0\r\n\r\n0\t0\t1\r\n0", 1, 1, 0 },
+        { "a long comment line goes on after 512", "ZRXA 1.0 0 0 " + comment600 + "\n", 1, 1, 0 },
+        { "data ending in the polygons", "ZRXA 1.0 0 2 255 0 0 3 0 0 1 0 2 0 0 0", 1, 0, 0 },
+        { "nan as a count", "ZRXA 1.0 nan", 0, 0, 0 },
+        { "inf as a count", "ZRXA 1.0 0 inf", 0, 0, 0 },
+        { "a count beyond the data", "ZRXA 1.0 0 0 100000", 0, 0, 0 },
+        { "nan version", "ZRXA nan 0 0 0", 0, 0, 0 },
+        { "vertex index outside the frame", "ZRXA 1.0 0 1 0 0 0 3 0 0 1 0 5 0 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0 },
+        { "texcoord index outside", "ZRXA 1.0 1 0 0 1 0 0 0 3 0 0 1 0 2 3 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0 },
+        { "huge index", "ZRXA 1.0 0 1 0 0 0 3 0 0 1 0 1e20 0 1 3 0 0 0 1 0 0 0 1 0", 0, 0, 0 },
+        { "a token longer than 1023", "ZRXA 1.0 " + std::string(2000, '1'), 0, 0, 0 },
     };
     ScratchFiles files;
     for (Case const& c : cases) {
@@ -356,7 +359,7 @@ TEST_F(Zrx, TextTokensCountsAndCommentsFollowTheForm)
 
 TEST_F(Zrx, MemoryNamesReadTheBlockLikeAFile)
 {
-    for (char const* name : {"quad_v2.zrx", "shapes_v11.zrx"}) {
+    for (char const* name : { "quad_v2.zrx", "shapes_v11.zrx" }) {
         std::ifstream in(fixture(name), std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         uint8_t* block = new uint8_t[bytes.size()];
@@ -371,7 +374,8 @@ TEST_F(Zrx, MemoryNamesReadTheBlockLikeAFile)
         for (int32_t f = 0; f < from_file.frames.count; ++f) {
             ASSERT_EQ(from_memory.frames[f].raw.count, from_file.frames[f].raw.count);
             EXPECT_EQ(std::memcmp(from_memory.frames[f].raw.data, from_file.frames[f].raw.data,
-                                  sizeof(MeshVertex) * from_file.frames[f].raw.count), 0);
+                                  sizeof(MeshVertex) * from_file.frames[f].raw.count),
+                      0);
         }
         EXPECT_EQ(std::memcmp(block, bytes.data(), bytes.size()), 0) << "the block is not changed";
         file_mem_withdraw(handle);
@@ -400,7 +404,8 @@ TEST_F(Zrx, SavingAndLoadingBackKeepsTheMeshWithNormalsSnapped)
         MeshVertex const& v = a.frames[0].raw[i];
         MeshVertex const& w = b.frames[0].raw[i];
         EXPECT_EQ(std::make_tuple(w.x, w.y, w.z, w.u, w.v, w.colour_index, w.colour),
-                  std::make_tuple(v.x, v.y, v.z, v.u, v.v, v.colour_index, v.colour)) << i;
+                  std::make_tuple(v.x, v.y, v.z, v.u, v.v, v.colour_index, v.colour))
+            << i;
         float const* snapped = x3d_zrx_normal(x3d_zrx_normal_index(v.nx, v.ny, v.nz));
         EXPECT_EQ(std::make_tuple(w.nx, w.ny, w.nz), std::make_tuple(snapped[0], snapped[1], snapped[2])) << i;
     }
@@ -412,7 +417,7 @@ TEST_F(Zrx, AFrameLongerThanFrameZeroIsSavedWithTextureCoordinatesForAllItsVerti
     MeshObjectX m;
     m.colours.append(0xFFFFFFFF);
     m.colours.append(0x10);
-    for (int32_t n : {4, 7}) {
+    for (int32_t n : { 4, 7 }) {
         m.frames.append(MeshFrame());
         DynArray<MeshVertex>& raw = m.frames[m.frames.count - 1].raw;
         for (int32_t i = 0; i < n; ++i) {
@@ -439,9 +444,9 @@ TEST_F(Zrx, SavingToAMemoryNameOrWithoutFramesTouchesNoFileAndAFailedSaveKeepsTh
     std::string const existing = files.write("keep.zrx", std::string("old content"));
     MeshObjectX empty;
     EXPECT_EQ(x3d_save_zrx(&empty, existing.c_str()), 0);
-    build(0, 1, {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}});
+    build(0, 1, { { 0, 0, 0, 0, 0, 1 }, { 1, 0, 0, 0, 0, 1 }, { 0, 1, 0, 0, 0, 1 } });
     char memory_name[32];
-    uint8_t* block = new uint8_t[4] {1, 2, 3, 4};
+    uint8_t* block = new uint8_t[4] { 1, 2, 3, 4 };
     uint32_t const handle = file_mem_publish(block, 4);
     file_mem_make_name(memory_name, 4, handle);
     EXPECT_EQ(x3d_save_zrx(&mesh(0), memory_name), 0);
@@ -654,4 +659,4 @@ TEST_F(Zrx, RandomBinaryFilesLoadBitForBitFromAFileAsFromMemoryAndAsTheFormatSay
     }
 }
 
-}  // namespace
+} // namespace

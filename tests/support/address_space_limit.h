@@ -42,7 +42,7 @@ inline rlim_t address_space_in_use()
     if (std::fscanf(statm, "%lu", &pages) != 1)
         pages = 0;
     std::fclose(statm);
-    return rlim_t{pages} * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    return rlim_t { pages } * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
 }
 
 // Takes up the free memory the heap already holds (left by earlier tests of
@@ -62,10 +62,10 @@ inline void take_up_free_heap()
 }
 
 struct LimitedRun {
-    bool limited = false;   // false: the limit could not be set here (the test should skip)
-    bool exited = false;    // the child ended through exit, not by a signal
+    bool limited = false; // false: the limit could not be set here (the test should skip)
+    bool exited = false;  // the child ended through exit, not by a signal
     int exit_code = -1;
-    std::string output;     // what the child wrote to standard output
+    std::string output; // what the child wrote to standard output
 };
 
 // Forks, limits the child's address space to `bytes`, runs `body` there

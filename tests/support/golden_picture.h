@@ -67,4 +67,4 @@ inline void expect_rgb565_dump_matches(std::string const& dump, int width, int h
     expect_frame_matches(rgb, width, height, path);
 }
 
-}  // namespace golden_picture
+} // namespace golden_picture

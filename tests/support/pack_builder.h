@@ -38,7 +38,7 @@ inline Bytes lzo_pack(Bytes const& data)
 
 struct PackItem {
     std::string name;
-    Bytes packed;  // the entry's bytes as stored
+    Bytes packed; // the entry's bytes as stored
 };
 
 // Appends a pack to base. With from_end, the directory offset and every data

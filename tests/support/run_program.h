@@ -7,17 +7,16 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // Starts the program: `run_prefix` holds the emulator's words separated by
 // tabs (empty on the host); `args` follow the program. Returns the child's
 // pid, or -1.
-inline pid_t start_program(std::string const& program, std::string const& run_prefix,
-                           std::vector<std::string> env, std::string const& out_dir,
-                           std::vector<std::string> const& args = {})
+inline pid_t start_program(std::string const& program, std::string const& run_prefix, std::vector<std::string> env,
+                           std::string const& out_dir, std::vector<std::string> const& args = {})
 {
     std::vector<char*> envp;
     for (std::string& e : env)
@@ -62,9 +61,8 @@ inline int wait_program(pid_t pid, int seconds)
 
 // Runs the program to its end and returns its exit status (-1 when it did
 // not exit).
-inline int run_program(std::string const& program, std::string const& run_prefix,
-                       std::vector<std::string> env, std::string const& out_dir,
-                       std::vector<std::string> const& args = {})
+inline int run_program(std::string const& program, std::string const& run_prefix, std::vector<std::string> env,
+                       std::string const& out_dir, std::vector<std::string> const& args = {})
 {
     pid_t pid = start_program(program, run_prefix, std::move(env), out_dir, args);
     int status = 0;

@@ -1,6 +1,6 @@
 // The clock under the virtual time source: stamps, elapsed time, busy wait.
-#include "sys/clock.h"
 #include "platform/host/instruments.h"
+#include "sys/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ TEST(Clock, FrameTimeIsTheStampDifferenceOrOne)
         double previous, current;
         float expected;
     } const cases[] = {
-        { 100.0, 100.0, 1.0f },   // two presents within one tick
+        { 100.0, 100.0, 1.0f }, // two presents within one tick
         { 100.0, 116.5, 16.5f },
-        { 100.0, 99.0, 1.0f },    // never 0 or negative
+        { 100.0, 99.0, 1.0f }, // never 0 or negative
         { 0.0, 1000.0 / 60, static_cast<float>(1000.0 / 60) },
     };
     for (Case const& c : cases) {

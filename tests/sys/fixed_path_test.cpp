@@ -33,15 +33,15 @@ TEST(FixedPath, OnlyWhatThePathStandsForOpensAndNothingBlocks)
         int flags;
         bool opens;
     } const cases[] = {
-        {file, K::regular_file, O_RDONLY, true},
-        {file, K::character_device, O_RDONLY, true},
-        {file, K::block_device, O_RDONLY, true},
-        {"/dev/null", K::character_device, O_RDWR, true},
-        {"/dev/null", K::regular_file, O_RDONLY, false},
-        {"/dev/null", K::block_device, O_RDONLY, false},
-        {temp.path(), K::regular_file, O_RDONLY, false},
-        {temp.path(), K::character_device, O_RDONLY, false},
-        {temp.file("missing"), K::regular_file, O_RDONLY, false},
+        { file, K::regular_file, O_RDONLY, true },
+        { file, K::character_device, O_RDONLY, true },
+        { file, K::block_device, O_RDONLY, true },
+        { "/dev/null", K::character_device, O_RDWR, true },
+        { "/dev/null", K::regular_file, O_RDONLY, false },
+        { "/dev/null", K::block_device, O_RDONLY, false },
+        { temp.path(), K::regular_file, O_RDONLY, false },
+        { temp.path(), K::character_device, O_RDONLY, false },
+        { temp.file("missing"), K::regular_file, O_RDONLY, false },
     };
     Deadline deadline(10);
     for (Case const& c : cases) {
@@ -51,8 +51,8 @@ TEST(FixedPath, OnlyWhatThePathStandsForOpensAndNothingBlocks)
             close(fd);
     }
     // Neither the open for reading nor the one for both holds on a FIFO.
-    for (K kind : {K::regular_file, K::character_device, K::block_device}) {
-        for (int flags : {O_RDONLY, O_RDWR, O_RDONLY | O_NONBLOCK}) {
+    for (K kind : { K::regular_file, K::character_device, K::block_device }) {
+        for (int flags : { O_RDONLY, O_RDWR, O_RDONLY | O_NONBLOCK }) {
             errno = 0;
             EXPECT_EQ(sys_open_fixed_file(fifo.c_str(), kind, flags), -1) << static_cast<int>(kind) << " " << flags;
             EXPECT_EQ(errno, ENODEV);
@@ -65,7 +65,7 @@ TEST(FixedPath, ReadsBlockUnlessAskedNotTo)
     TempDir temp;
     std::string const file = temp.file("file");
     write_file(file, "text");
-    for (int flags : {O_RDONLY, O_RDONLY | O_NONBLOCK}) {
+    for (int flags : { O_RDONLY, O_RDONLY | O_NONBLOCK }) {
         int const fd = sys_open_fixed_file(file.c_str(), FixedPathKind::character_device, flags);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, flags & O_NONBLOCK);

@@ -76,7 +76,7 @@ TEST(Mutex, ErrorCheckingRefusesRelockAndForeignUnlock)
     MutexHandle m = nullptr;
     ASSERT_EQ(thr_mutex_create(&m), 0);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(thr_mutex_unlock(&m), EPERM);   // not held
+    EXPECT_EQ(thr_mutex_unlock(&m), EPERM); // not held
     EXPECT_EQ(thr_mutex_lock(&m), 0);
     EXPECT_EQ(thr_mutex_lock(&m), EDEADLK); // held by this thread: no deadlock
     // Another thread may not unlock it.

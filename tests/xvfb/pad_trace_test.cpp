@@ -82,12 +82,9 @@ TEST_F(PadTrace, ScriptedRunTracesEachChangeOnceAndReplays)
 {
     uint32_t const f = host_frames_presented();
     // A repeated word and a word that returns to 0; the top bit must survive.
-    std::string const script = std::to_string(f + 2) + " 0x1\n" +
-                               std::to_string(f + 5) + " 0x41\n" +
-                               std::to_string(f + 6) + " 0x41\n" +
-                               std::to_string(f + 9) + " 0\n" +
-                               std::to_string(f + 12) + " 0x80000100\n" +
-                               std::to_string(f + 15) + " 0\n";
+    std::string const script = std::to_string(f + 2) + " 0x1\n" + std::to_string(f + 5) + " 0x41\n"
+        + std::to_string(f + 6) + " 0x41\n" + std::to_string(f + 9) + " 0\n" + std::to_string(f + 12) + " 0x80000100\n"
+        + std::to_string(f + 15) + " 0\n";
     std::string const script_path = work_dir() + "/script.txt";
     write_file(script_path, script);
     setenv("SORVEL_PAD_SCRIPT", script_path.c_str(), 1);
@@ -102,11 +99,9 @@ TEST_F(PadTrace, ScriptedRunTracesEachChangeOnceAndReplays)
     }
     pad_device_close(handle);
 
-    std::string const expected = std::to_string(f + 2) + " 0x00000001\n" +
-                                 std::to_string(f + 5) + " 0x00000041\n" +
-                                 std::to_string(f + 9) + " 0x00000000\n" +
-                                 std::to_string(f + 12) + " 0x80000100\n" +
-                                 std::to_string(f + 15) + " 0x00000000\n";
+    std::string const expected = std::to_string(f + 2) + " 0x00000001\n" + std::to_string(f + 5) + " 0x00000041\n"
+        + std::to_string(f + 9) + " 0x00000000\n" + std::to_string(f + 12) + " 0x80000100\n" + std::to_string(f + 15)
+        + " 0x00000000\n";
     EXPECT_EQ(trace_since(start), expected);
 
     FrameScript original, replay;

@@ -19,7 +19,10 @@ Rgb mix(Rgb a, Rgb b, double t)
     return { clamp255(a.r + (b.r - a.r) * t), clamp255(a.g + (b.g - a.g) * t), clamp255(a.b + (b.b - a.b) * t) };
 }
 
-Rgb shade(Rgb c, double f) { return { clamp255(c.r * f), clamp255(c.g * f), clamp255(c.b * f) }; }
+Rgb shade(Rgb c, double f)
+{
+    return { clamp255(c.r * f), clamp255(c.g * f), clamp255(c.b * f) };
+}
 
 Canvas::Canvas(int width, int height)
     : w(width)
@@ -43,7 +46,10 @@ void Canvas::clear_pixel(int x, int y)
         opaque[size_t(y) * w + x] = 0;
 }
 
-void Canvas::fill(Rgb c) { fill_rect(0, 0, w, h, c); }
+void Canvas::fill(Rgb c)
+{
+    fill_rect(0, 0, w, h, c);
+}
 
 void Canvas::fill_rect(int x, int y, int rw, int rh, Rgb c)
 {
@@ -96,8 +102,10 @@ void Canvas::line(int x0, int y0, int x1, int y1, Rgb c)
 
 void Canvas::fill_triangle(double x0, double y0, double x1, double y1, double x2, double y2, Rgb c)
 {
-    int minx = std::max(0, int(std::min({ x0, x1, x2 })) - 1), maxx = std::min(w - 1, int(std::max({ x0, x1, x2 })) + 1);
-    int miny = std::max(0, int(std::min({ y0, y1, y2 })) - 1), maxy = std::min(h - 1, int(std::max({ y0, y1, y2 })) + 1);
+    int minx = std::max(0, int(std::min({ x0, x1, x2 })) - 1),
+        maxx = std::min(w - 1, int(std::max({ x0, x1, x2 })) + 1);
+    int miny = std::max(0, int(std::min({ y0, y1, y2 })) - 1),
+        maxy = std::min(h - 1, int(std::max({ y0, y1, y2 })) + 1);
     double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
     if (area == 0)
         return;
@@ -163,9 +171,15 @@ uint32_t Random::next()
     return s;
 }
 
-int Random::range(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
+int Random::range(int lo, int hi)
+{
+    return lo + int(next() % uint32_t(hi - lo + 1));
+}
 
-double Random::unit() { return (next() >> 8) / double(1 << 24); }
+double Random::unit()
+{
+    return (next() >> 8) / double(1 << 24);
+}
 
 double dsin(double x)
 {
@@ -187,6 +201,9 @@ double dsin(double x)
     return sum;
 }
 
-double dcos(double x) { return dsin(x + pi / 2); }
+double dcos(double x)
+{
+    return dsin(x + pi / 2);
+}
 
 } // namespace gen

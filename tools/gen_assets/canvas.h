@@ -14,7 +14,10 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-constexpr Rgb rgb(uint32_t hex) { return { int(hex >> 16) & 255, int(hex >> 8) & 255, int(hex) & 255 }; }
+constexpr Rgb rgb(uint32_t hex)
+{
+    return { int(hex >> 16) & 255, int(hex >> 8) & 255, int(hex) & 255 };
+}
 
 // Linear mix of a and b: t = 0 gives a, t = 1 gives b.
 Rgb mix(Rgb a, Rgb b, double t);
@@ -55,7 +58,10 @@ void dither565(Canvas& c);
 // Deterministic pseudo-random numbers (xorshift32).
 struct Random {
     uint32_t s;
-    explicit Random(uint32_t seed) : s(seed ? seed : 1) { }
+    explicit Random(uint32_t seed)
+        : s(seed ? seed : 1)
+    {
+    }
     uint32_t next();
     int range(int lo, int hi); // lo .. hi inclusive
     double unit();             // 0 .. 1

@@ -57,7 +57,7 @@ void window(Canvas& c, int x, int y, int w, int h, Rgb top, Rgb bottom, bool clo
 
 void wooden_floor(Canvas& c, Rgb wood)
 {
-    c.fill_rect(0, floor_y - 5, screen_w, 4, rgb(0xF4EEE0));      // skirting board
+    c.fill_rect(0, floor_y - 5, screen_w, 4, rgb(0xF4EEE0)); // skirting board
     c.fill_rect(0, floor_y - 1, screen_w, 1, rgb(0xA09078));
     c.gradient_rect(0, floor_y, screen_w, screen_h - floor_y, shade(wood, 1.1), shade(wood, 0.75));
     for (int row = 0; row < 4; ++row) {
@@ -255,16 +255,14 @@ Canvas make_splash(bool ready)
             c.set(x, y, mix(rgb(0x5AA048), rgb(0x2E6A3A), (y - near) / 55.0));
     }
     std::string const title = "SORVEL";
-    draw_text(c, (screen_w - text_width(title, 6)) / 2, 14, title, 6, rgb(0xFFF8D0), rgb(0xFF9A3C),
-              rgb(0x2A1E4A), 3);
+    draw_text(c, (screen_w - text_width(title, 6)) / 2, 14, title, 6, rgb(0xFFF8D0), rgb(0xFF9A3C), rgb(0x2A1E4A), 3);
     std::string const sub = "Ein Segelflug durchs Haus";
     draw_text(c, (screen_w - text_width(sub, 1)) / 2, 64, sub, 1, rgb(0xFFFFFF), rgb(0xFFF0C8), rgb(0x2A1E4A));
     scale_blit(c, make_glider(), 34, 96, 3);
     if (ready) {
         std::string const go = "LOS GEHT'S!";
         c.fill_rect(0, 176, screen_w, 40, rgb(0x2A1E4A));
-        draw_text(c, (screen_w - text_width(go, 3)) / 2, 182, go, 3, rgb(0xFFFFFF), rgb(0xFFD060),
-                  rgb(0x000000), 2);
+        draw_text(c, (screen_w - text_width(go, 3)) / 2, 182, go, 3, rgb(0xFFFFFF), rgb(0xFFD060), rgb(0x000000), 2);
     } else {
         draw_text(c, 8, 228, "v1.0", 1, rgb(0xE8F0E0), rgb(0xE8F0E0), rgb(0x1E3A20));
     }
@@ -299,13 +297,13 @@ Canvas make_menu_sheet()
     }
     std::string const items[2] = { "Spiel starten", "Beenden" };
     for (int i = 0; i < 2; ++i)
-        draw_text(panel, (128 - text_width(items[i], 1)) / 2, 22 * i + 3, items[i], 1, rgb(0xFFFFFF),
-                  rgb(0xFFDC96), rgb(0x0A0820));
+        draw_text(panel, (128 - text_width(items[i], 1)) / 2, 22 * i + 3, items[i], 1, rgb(0xFFFFFF), rgb(0xFFDC96),
+                  rgb(0x0A0820));
     panel.fill_rect(8, 47, 112, 1, rgb(0x4A46A0));
     draw_text(panel, (128 - text_width("Pfeile: Auswahl", 1)) / 2, 53, "Pfeile: Auswahl", 1, rgb(0xB8B4F0),
               rgb(0x9490D8), rgb(0x0A0820));
-    draw_text(panel, (128 - text_width("X / Enter: OK", 1)) / 2, 65, "X / Enter: OK", 1, rgb(0xB8B4F0),
-              rgb(0x9490D8), rgb(0x0A0820));
+    draw_text(panel, (128 - text_width("X / Enter: OK", 1)) / 2, 65, "X / Enter: OK", 1, rgb(0xB8B4F0), rgb(0x9490D8),
+              rgb(0x0A0820));
     c.blit(panel, 0, 80);
     // Marks: a gold frame with an arrow at each end, open inside.
     for (int m = 0; m < 2; ++m) {
@@ -360,8 +358,7 @@ Canvas make_game_over()
             c.set(x, y, mix(rgb(0x2A1830), rgb(0x120814), (y - hill) / 70.0));
     }
     std::string const title = "GAME OVER";
-    draw_text(c, (screen_w - text_width(title, 5)) / 2, 60, title, 5, rgb(0xFFD0C0), rgb(0xE03040),
-              rgb(0x000000), 3);
+    draw_text(c, (screen_w - text_width(title, 5)) / 2, 60, title, 5, rgb(0xFFD0C0), rgb(0xE03040), rgb(0x000000), 3);
     std::string const hint = "Enter: weiter";
     draw_text(c, (screen_w - text_width(hint, 1)) / 2, 120, hint, 1, rgb(0xE0C8D8), rgb(0xC0A0B8), rgb(0x000000));
     dither565(c);
@@ -375,16 +372,16 @@ bool write_pictures(std::string const& out)
         Canvas picture;
     };
     Item const pngs[] = {
-        { "gfx/splash.png", make_splash(false) },   { "gfx/splash2.png", make_splash(true) },
-        { "gfx/explosion.png", make_explosion() },  { "gfx/plane.png", make_glider() },
-        { "gfx/up.png", make_column(true) },        { "gfx/down.png", make_column(false) },
-        { "gfx/tisch.png", make_table() },          { "gfx/regal.png", make_shelf() },
-        { "gfx/stachel.png", make_spike() },        { "gfx/globus.png", make_globe() },
-        { "gfx/tropfen.png", make_drop() },         { "gfx/enemy.png", make_enemy() },
-        { "gfx/schalter.png", make_switch() },      { "gfx/1up.png", make_extra_life() },
-        { "gfx/up1.png", make_switch_overlay() },   { "gfx/ring.png", make_ring() },
-        { "gfx/menu.png", make_menu_sheet() },      { "gfx/menbg.png", make_menu_glow() },
-        { "gfx/gameover.png", make_game_over() },   { "smalfont.png", make_font_picture() },
+        { "gfx/splash.png", make_splash(false) },  { "gfx/splash2.png", make_splash(true) },
+        { "gfx/explosion.png", make_explosion() }, { "gfx/plane.png", make_glider() },
+        { "gfx/up.png", make_column(true) },       { "gfx/down.png", make_column(false) },
+        { "gfx/tisch.png", make_table() },         { "gfx/regal.png", make_shelf() },
+        { "gfx/stachel.png", make_spike() },       { "gfx/globus.png", make_globe() },
+        { "gfx/tropfen.png", make_drop() },        { "gfx/enemy.png", make_enemy() },
+        { "gfx/schalter.png", make_switch() },     { "gfx/1up.png", make_extra_life() },
+        { "gfx/up1.png", make_switch_overlay() },  { "gfx/ring.png", make_ring() },
+        { "gfx/menu.png", make_menu_sheet() },     { "gfx/menbg.png", make_menu_glow() },
+        { "gfx/gameover.png", make_game_over() },  { "smalfont.png", make_font_picture() },
     };
     for (Item const& item : pngs)
         if (!write_png(out + "/" + item.name, item.picture)) {

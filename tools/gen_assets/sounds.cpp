@@ -51,8 +51,14 @@ double note_hz(int midi)
     return f;
 }
 
-double pulse(double phase, double duty) { return phase < duty ? 1.0 : -1.0; }
-double triangle(double phase) { return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; }
+double pulse(double phase, double duty)
+{
+    return phase < duty ? 1.0 : -1.0;
+}
+double triangle(double phase)
+{
+    return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+}
 
 // Mixes a tone into s from sample start for n samples with a short attack
 // and an exponential-like release computed by repeated multiplication.
@@ -70,9 +76,9 @@ void tone(Signal& s, size_t start, size_t n, double hz, Wave wave, double volume
         if (i + release > n)
             env *= double(n - i) / release;
         double v = wave == Wave::Pulse25 ? pulse(phase, 0.25)
-                 : wave == Wave::Pulse50 ? pulse(phase, 0.5)
-                 : wave == Wave::Triangle ? triangle(phase)
-                                          : dsin(2 * pi * phase);
+            : wave == Wave::Pulse50      ? pulse(phase, 0.5)
+            : wave == Wave::Triangle     ? triangle(phase)
+                                         : dsin(2 * pi * phase);
         s[start + i] += v * env * volume;
         phase += step;
         if (phase >= 1)
@@ -105,7 +111,10 @@ void smooth(Signal& s, double cut)
     }
 }
 
-size_t secs(double t) { return size_t(t * sample_rate); }
+size_t secs(double t)
+{
+    return size_t(t * sample_rate);
+}
 
 } // namespace
 
@@ -177,9 +186,9 @@ struct Chord {
 
 struct Piece {
     double bpm;
-    char const* melody; // notes as "C5:2" (length in sixteenths), "-:4" rests
+    char const* melody;        // notes as "C5:2" (length in sixteenths), "-:4" rests
     std::vector<Chord> chords; // one per bar
-    int lead_shift;     // semitones for the second pass of the melody
+    int lead_shift;            // semitones for the second pass of the melody
 };
 
 int parse_note(char const*& p, int& length)
@@ -283,8 +292,14 @@ Piece piece(int n)
                  "B5:4 D6:4 B5:2 A5:2 G5:4 "
                  "A5:2 C6:2 A5:2 F5:2 G5:2 A5:2 B5:4 "
                  "D6:4 B5:4 G5:4 -:4",
-                 { { 36, false }, { 43, false }, { 45, true }, { 41, false },
-                   { 36, false }, { 43, false }, { 41, false }, { 43, false } },
+                 { { 36, false },
+                   { 43, false },
+                   { 45, true },
+                   { 41, false },
+                   { 36, false },
+                   { 43, false },
+                   { 41, false },
+                   { 43, false } },
                  -12 };
     if (n == 2)
         return { 120,
@@ -296,8 +311,14 @@ Piece piece(int n)
                  "F5:2 G5:2 A5:4 G5:2 F5:2 C5:4 "
                  "E5:2 G#5:2 B5:4 D6:4 B5:4 "
                  "G#5:4 E5:4 B4:4 -:4",
-                 { { 45, true }, { 41, false }, { 36, false }, { 43, false },
-                   { 45, true }, { 41, false }, { 40, false }, { 40, false } },
+                 { { 45, true },
+                   { 41, false },
+                   { 36, false },
+                   { 43, false },
+                   { 45, true },
+                   { 41, false },
+                   { 40, false },
+                   { 40, false } },
                  -12 };
     return { 112,
              "C5:2 F5:2 A5:4 C6:6 A5:2 "
@@ -308,8 +329,14 @@ Piece piece(int n)
              "Bb5:2 A5:2 G5:4 E5:4 C5:4 "
              "D5:4 F5:4 E5:4 G5:4 "
              "F5:12 -:4",
-             { { 41, false }, { 36, false }, { 38, true }, { 46, false },
-               { 41, false }, { 36, false }, { 36, false }, { 41, false } },
+             { { 41, false },
+               { 36, false },
+               { 38, true },
+               { 46, false },
+               { 41, false },
+               { 36, false },
+               { 36, false },
+               { 41, false } },
              -12 };
 }
 
@@ -337,7 +364,10 @@ bool run_lame(std::string const& lame, std::string const& wav, std::string const
 
 } // namespace
 
-std::vector<int16_t> make_music(int n) { return render(piece(n)); }
+std::vector<int16_t> make_music(int n)
+{
+    return render(piece(n));
+}
 
 bool write_sounds(std::string const& out)
 {
@@ -346,7 +376,7 @@ bool write_sounds(std::string const& out)
         std::vector<int16_t> samples;
     };
     Item const items[] = {
-        { "sound/bang.wav", make_bang() },        { "sound/selection1.wav", make_blip(false) },
+        { "sound/bang.wav", make_bang() },          { "sound/selection1.wav", make_blip(false) },
         { "sound/selection2.wav", make_confirm() }, { "sound/selection3.wav", make_blip(true) },
         { "sound/light.wav", make_light() },
     };

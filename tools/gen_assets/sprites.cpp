@@ -52,7 +52,10 @@ Canvas make_glider()
             "..oooggwwwwwwwgooo..",
             ".....oooooooooo.....",
         },
-        { { 'o', outline_navy }, { 'w', rgb(0xF8F8F0) }, { 'r', rgb(0xE24048) }, { 'c', rgb(0x78C8FA) },
+        { { 'o', outline_navy },
+          { 'w', rgb(0xF8F8F0) },
+          { 'r', rgb(0xE24048) },
+          { 'c', rgb(0x78C8FA) },
           { 'g', rgb(0xB4BAC8) } });
 }
 
@@ -146,8 +149,7 @@ Canvas make_switch_overlay()
         }
     for (int k = 0; k < 4; ++k) {
         int y0 = 24 + k * 60;
-        Canvas bolt = from_rows({ "...##", "..##.", ".####", "..##.", ".##..", "##..." },
-                                { { '#', yellow } });
+        Canvas bolt = from_rows({ "...##", "..##.", ".####", "..##.", ".##..", "##..." }, { { '#', yellow } });
         bolt.outline(dark);
         c.blit(bolt, 6, y0);
     }

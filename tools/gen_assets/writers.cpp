@@ -7,9 +7,15 @@
 
 namespace gen {
 
-static int to565(Rgb c) { return ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3); }
+static int to565(Rgb c)
+{
+    return ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
+}
 
-bool quantises_to_key(Rgb c) { return to565(c) == to565(sprite_key); }
+bool quantises_to_key(Rgb c)
+{
+    return to565(c) == to565(sprite_key);
+}
 
 namespace {
 

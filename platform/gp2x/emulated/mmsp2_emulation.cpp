@@ -75,7 +75,7 @@ struct State {
     uint32_t operations = 0;
     uint32_t abandoned = 0;
     I2c i2c;
-    std::array<uint8_t, 256> eeprom{};
+    std::array<uint8_t, 256> eeprom {};
     DisplayObserver observer = nullptr;
     void* observer_context = nullptr;
     FaultHandler fault_handler = nullptr;
@@ -130,7 +130,7 @@ void ensure_memory()
 
 bool inside_ram(uint64_t phys, uint64_t bytes)
 {
-    return phys >= upper_phys && phys + bytes <= uint64_t{upper_phys} + upper_bytes;
+    return phys >= upper_phys && phys + bytes <= uint64_t { upper_phys } + upper_bytes;
 }
 
 // ---- Vertical sync ---------------------------------------------------------
@@ -142,16 +142,16 @@ bool vsync_level()
         uint32_t const n = s.config.vsync_reads ? s.config.vsync_reads : 1;
         return (s.vsync_reads++ / n) & 1;
     }
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    int64_t const phase = (int64_t{now.tv_sec} * 1000000000LL + now.tv_nsec) % field_ns;
+    int64_t const phase = (int64_t { now.tv_sec } * 1000000000LL + now.tv_nsec) % field_ns;
     bool const level = phase < blanking_ns;
     s.vsync_unchanged = level == s.vsync_last ? s.vsync_unchanged + 1 : 0;
     s.vsync_last = level;
     if (s.vsync_unchanged >= vsync_spin_reads) {
         // Somebody is waiting for the edge: sleep to it instead of spinning.
         int64_t const to_edge = level ? blanking_ns - phase : field_ns - phase;
-        timespec pause{0, static_cast<long>(to_edge)};
+        timespec pause { 0, static_cast<long>(to_edge) };
         nanosleep(&pause, nullptr);
         s.vsync_unchanged = 0;
     }
@@ -174,7 +174,7 @@ uint32_t first_pixel(uint32_t control, uint32_t address)
 
 bool rows_inside(char const* what, uint32_t first, uint32_t stride, uint32_t row_bytes, uint32_t rows)
 {
-    uint64_t const last = first + uint64_t{stride} * (rows - 1);
+    uint64_t const last = first + uint64_t { stride } * (rows - 1);
     if (inside_ram(first, row_bytes) && inside_ram(last, row_bytes))
         return true;
     fault("blitter %s rows from 0x%08X (stride %u, %u bytes, %u rows) leave the RAM", what, first, stride, row_bytes,
@@ -211,7 +211,7 @@ void run_blitter()
             return fault("blitter fill of 32-bit pixels");
         uint16_t const colour = static_cast<uint16_t>(blit(blit_reg::fore_colour));
         for (uint32_t r = 0; r < height; ++r) {
-            uint16_t* row = pixel_at(dst + uint64_t{dst_stride} * r);
+            uint16_t* row = pixel_at(dst + uint64_t { dst_stride } * r);
             for (uint32_t i = 0; i < width; ++i)
                 row[i] = colour;
         }
@@ -227,8 +227,8 @@ void run_blitter()
         bool const keyed = operation & blit_key_enable;
         uint16_t const key = static_cast<uint16_t>(operation >> 16);
         for (uint32_t r = 0; r < height; ++r) {
-            uint16_t const* from = pixel_at(src + uint64_t{src_stride} * r);
-            uint16_t* to = pixel_at(dst + uint64_t{dst_stride} * r);
+            uint16_t const* from = pixel_at(src + uint64_t { src_stride } * r);
+            uint16_t* to = pixel_at(dst + uint64_t { dst_stride } * r);
             if (!keyed) {
                 std::memmove(to, from, width * 2);
                 continue;
@@ -399,7 +399,7 @@ void display_address_written()
 {
     State& s = state();
     uint32_t const second
-        = uint32_t{s.mmsp2[mmsp2_reg::display_addr2_high / 2]} << 16 | s.mmsp2[mmsp2_reg::display_addr2_low / 2];
+        = uint32_t { s.mmsp2[mmsp2_reg::display_addr2_high / 2] } << 16 | s.mmsp2[mmsp2_reg::display_addr2_low / 2];
     if (second != displayed_address())
         fault("display address halves disagree: 0x%08X and 0x%08X", displayed_address(), second);
     if (s.observer)
@@ -426,7 +426,7 @@ void reset(Config const& c)
     s.busy_reads_left = 0;
     s.operations = 0;
     s.abandoned = 0;
-    s.i2c = I2c{};
+    s.i2c = I2c {};
     s.eeprom.fill(0xFF);
     std::memcpy(s.eeprom.data() + identity_word_address, test_identity, sizeof test_identity - 1);
     // Cutting the file to nothing and back zeroes it without touching (and
@@ -491,7 +491,7 @@ uint8_t* physical(uint32_t phys, uint32_t bytes)
 uint32_t displayed_address()
 {
     State const& s = state();
-    return uint32_t{s.mmsp2[mmsp2_reg::display_addr_high / 2]} << 16 | s.mmsp2[mmsp2_reg::display_addr_low / 2];
+    return uint32_t { s.mmsp2[mmsp2_reg::display_addr_high / 2] } << 16 | s.mmsp2[mmsp2_reg::display_addr_low / 2];
 }
 
 uint16_t const* displayed_frame()
@@ -555,7 +555,7 @@ void reg_write(Mmsp2Regs* block, uint32_t offset, uint16_t value)
     }
     if (!valid_offset(Block::mmsp2, offset))
         return;
-    s.log.push_back({Block::mmsp2, offset, value});
+    s.log.push_back({ Block::mmsp2, offset, value });
     s.mmsp2[offset / 2] = value;
     switch (offset) {
     case mmsp2_reg::display_addr2_high:
@@ -602,7 +602,7 @@ void reg_write(BlitterRegs* block, uint32_t offset, uint32_t value)
     }
     if (!valid_offset(Block::blitter, offset))
         return;
-    s.log.push_back({Block::blitter, offset, value});
+    s.log.push_back({ Block::blitter, offset, value });
     s.blitter[offset / 4] = value;
     if (offset == blit_reg::run && (value & 1))
         start_blitter();

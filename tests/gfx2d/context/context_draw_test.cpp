@@ -44,8 +44,8 @@ TEST_F(ContextTest, ViewportKeepsTheCallersCornerAndShiftsTheBufferOrigin)
 {
     struct Case {
         int x, y, w, h;
-        int sx, sy, sw, sh;  // ScreenInfo viewport
-        int ox, oy, vw, vh;  // back buffer origin and size
+        int sx, sy, sw, sh; // ScreenInfo viewport
+        int ox, oy, vw, vh; // back buffer origin and size
     };
     Case const cases[] = {
         { 10, 20, 0, 50, 10, 20, 320, 240, 10, 20, 310, 220 },
@@ -58,7 +58,8 @@ TEST_F(ContextTest, ViewportKeepsTheCallersCornerAndShiftsTheBufferOrigin)
         gfx_set_viewport(c.x, c.y, c.w, c.h);
         int32_t x, y, w, h;
         gfx_get_viewport_int(x, y, w, h);
-        EXPECT_EQ((std::vector<int> { x, y, w, h }), (std::vector<int> { c.sx, c.sy, c.sw, c.sh })) << c.x << "," << c.y;
+        EXPECT_EQ((std::vector<int> { x, y, w, h }), (std::vector<int> { c.sx, c.sy, c.sw, c.sh }))
+            << c.x << "," << c.y;
         RenderTarget const& t = gfx_render_target;
         EXPECT_EQ((std::vector<int> { t.origin_x, t.origin_y, t.viewport_width, t.viewport_height }),
                   (std::vector<int> { c.ox, c.oy, c.vw, c.vh }))
@@ -72,21 +73,21 @@ TEST_F(ContextTest, ViewportKeepsTheCallersCornerAndShiftsTheBufferOrigin)
 TEST_F(ContextTest, PixelsClipToTheBufferRectanglesToTheViewport)
 {
     gfx_set_viewport(5, 0, 10, 10);
-    gfx_set_pixel(-1, 0, 0xFFFFFF);  // column 4: outside the viewport, inside the buffer
+    gfx_set_pixel(-1, 0, 0xFFFFFF); // column 4: outside the viewport, inside the buffer
     EXPECT_EQ(pixel_at(4, 0), 0xFFFF);
     gfx_set_pixel(-6, 0, 0xFFFFFF);  // column -1: nothing
     gfx_set_pixel(315, 0, 0xFFFFFF); // column 320: nothing
     EXPECT_EQ(gfx_get_pixel(-1, 0), 0x00F8FCF8);
     EXPECT_EQ(gfx_get_pixel(-6, 0), 0);
     EXPECT_EQ(gfx_get_pixel(0, 240), 0);
-    gfx_draw_line(-5, 1, 0, 1, 0x0000FF);  // columns 0..5 of the buffer
+    gfx_draw_line(-5, 1, 0, 1, 0x0000FF); // columns 0..5 of the buffer
     EXPECT_EQ(pixel_at(0, 1), 0xF800);
     EXPECT_EQ(pixel_at(5, 1), 0xF800);
     EXPECT_EQ(pixel_at(6, 1), 0);
 
     gfx_set_viewport(0, 0, 0, 0);
     reset_back_buffer(320, 240);
-    gfx_fill_rect(10, 10, -5, -5, 0xFFFFFF);  // includes column and row 10
+    gfx_fill_rect(10, 10, -5, -5, 0xFFFFFF); // includes column and row 10
     std::set<std::pair<int, int>> filled;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
@@ -116,8 +117,8 @@ TEST_F(ContextTest, AlphaModeWeightsAndPolygonAlphaFactor)
         { 0.001f, 1, &RenderTarget::op_additive, 0.001f },
         { -1.0f, -255, &RenderTarget::op_translucent, 1.0f },
         { -0.001f, -1, &RenderTarget::op_translucent, 0.001f },
-        { 200.0f, 1, &RenderTarget::op_additive, 1.0f },  // 51000 wraps to -14536 in 16 bits
-        { 1e20f, 1, &RenderTarget::op_additive, 1.0f },   // saturates, then wraps to -1
+        { 200.0f, 1, &RenderTarget::op_additive, 1.0f }, // 51000 wraps to -14536 in 16 bits
+        { 1e20f, 1, &RenderTarget::op_additive, 1.0f },  // saturates, then wraps to -1
         { 0.0f, 0, &RenderTarget::op_store, 1.0f },
     };
     for (Case const& c : cases) {
@@ -131,7 +132,7 @@ TEST_F(ContextTest, AlphaModeWeightsAndPolygonAlphaFactor)
 TEST_F(ContextTest, TranslucentRectangleOverWhite)
 {
     reset_back_buffer(320, 240, 0xFFFF);
-    gfx_set_alpha_mode(-0.5f);  // alpha -127: source 127/256, destination 129/256
+    gfx_set_alpha_mode(-0.5f); // alpha -127: source 127/256, destination 129/256
     gfx_fill_rect(0, 0, 1, 1, 0x000000);
     // red 0xF800 * 129 >> 8 = 0x7CF8 -> 0x7800; green 0x7E0 * 129 >> 8 = 0x3F7 -> 0x3E0; blue 0xF
     EXPECT_EQ(pixel_at(0, 0), 0x7BEF);
@@ -149,7 +150,7 @@ TEST_F(ContextTest, BackgroundCommands)
     reset_back_buffer(320, 240);
     context->draw_extra_image(0);
     EXPECT_EQ(pixel_at(319, 239), 0x1234);
-    context->draw_extra_image(8);  // outside the table: ignored
+    context->draw_extra_image(8); // outside the table: ignored
     context->free_extra_image(-1);
     gfx_drop_background();
     EXPECT_EQ(background.pixels, nullptr);
@@ -169,13 +170,13 @@ TEST_F(ContextTest, PolygonVerticesCarryTextureCoordinatesColourAndAlpha)
     EXPECT_GE(gfx_polygon_buffer.vertices.capacity, 512);
     EXPECT_EQ(gfx_polygon_buffer.texture_sprite, 7);
     gfx_poly_vertex(10, 20, 2, 1, 0x804020);
-    gfx_poly_vertex(-3, 4, 6, 5, 0x8000FF);  // the transparent colour: alpha 0
+    gfx_poly_vertex(-3, 4, 6, 5, 0x8000FF); // the transparent colour: alpha 0
     ASSERT_EQ(gfx_polygon_buffer.vertices.count, 2);
     PolygonVertex const& a = gfx_polygon_buffer.vertices[0];
     EXPECT_EQ(a.x, 10.0f);
     EXPECT_EQ(a.y, 20.0f);
     EXPECT_EQ(a.u, 0.25f);
-    EXPECT_EQ(a.v, 0.5f);  // (5 - 1) / 8
+    EXPECT_EQ(a.v, 0.5f); // (5 - 1) / 8
     EXPECT_EQ(a.r, static_cast<float>(0x20 / 255.0));
     EXPECT_EQ(a.g, static_cast<float>(0x40 / 255.0));
     EXPECT_EQ(a.b, static_cast<float>(0x80 / 255.0));
@@ -202,7 +203,7 @@ TEST_F(ContextTest, PolygonsDrawCounterClockwiseTrianglesOnly)
     int drawn = 0;
     for (uint16_t p : back_buffer_pixels())
         drawn += p != 0;
-    EXPECT_GT(drawn, 150);  // about half of a 20 x 20 square
+    EXPECT_GT(drawn, 150); // about half of a 20 x 20 square
     EXPECT_NE(pixel_at(12, 12), 0);
     EXPECT_EQ(pixel_at(28, 28), 0);
     reset_back_buffer(320, 240);
@@ -213,7 +214,7 @@ TEST_F(ContextTest, PolygonsDrawCounterClockwiseTrianglesOnly)
     gfx_poly_end();
     EXPECT_EQ(back_buffer_pixels(), std::vector<uint16_t>(320 * 240, 0));
     gfx_poly_begin(-1);
-    gfx_poly_end();  // no vertices: nothing
+    gfx_poly_end(); // no vertices: nothing
     EXPECT_EQ(back_buffer_pixels(), std::vector<uint16_t>(320 * 240, 0));
 }
 
@@ -228,7 +229,7 @@ TEST_F(ContextTest, PolygonsUseTheCallersViewportCornerTexturesAndKeys)
     gfx_poly_vertex(30, 0, 0, 0, 0xFFFFFF);
     gfx_poly_end();
     EXPECT_NE(pixel_at(2, 2), 0);
-    EXPECT_EQ(pixel_at(17, 2), 0);  // inside (0,0)-(30,0)-(0,30), outside it shifted by -10
+    EXPECT_EQ(pixel_at(17, 2), 0); // inside (0,0)-(30,0)-(0,30), outside it shifted by -10
     gfx_set_viewport(0, 0, 0, 0);
     reset_back_buffer(320, 240);
 
@@ -248,9 +249,9 @@ TEST_F(ContextTest, PolygonsUseTheCallersViewportCornerTexturesAndKeys)
     gfx_poly_vertex(64, 64, 8, 8, 0xFFFFFF);
     gfx_poly_vertex(64, 0, 8, 0, 0xFFFFFF);
     gfx_poly_end();
-    EXPECT_EQ(pixel_at(8, 32), 0);   // key texels are not drawn
+    EXPECT_EQ(pixel_at(8, 32), 0); // key texels are not drawn
     EXPECT_NE(pixel_at(56, 32), 0);
-    gfx_poly_end();  // the vertices stay: drawing again draws the same
+    gfx_poly_end(); // the vertices stay: drawing again draws the same
     EXPECT_EQ(pixel_at(8, 32), 0);
     context->empty_sprite_slot(9);
     gfx_poly_begin(-1);
@@ -261,7 +262,7 @@ TEST_F(ContextTest, OffscreenTargetBecomesASpriteAndTheScreenComesBack)
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)
             pixel_at(x, y) = static_cast<uint16_t>(0x0100 + x);
-    pixel_at(50, 1) = K;  // a transparent-coloured pixel under the target
+    pixel_at(50, 1) = K; // a transparent-coloured pixel under the target
     gfx_create_offscreen(0, 5, 100, 3);
     Image const& sprite = context->sprites[5];
     ASSERT_EQ(sprite.width, 128);
@@ -270,13 +271,13 @@ TEST_F(ContextTest, OffscreenTargetBecomesASpriteAndTheScreenComesBack)
     EXPECT_EQ(sprite.pixels[0], K);
     EXPECT_EQ(context->sprite_info[5].logical_width, 100);
     EXPECT_EQ(context->sprite_info[5].logical_height, 3);
-    gfx_create_offscreen(32, 6, 10, 10);  // outside the slot table: nothing
+    gfx_create_offscreen(32, 6, 10, 10); // outside the slot table: nothing
     EXPECT_EQ(context->sprites[6].pixels, nullptr);
 
     gfx_use_offscreen(0);
     EXPECT_EQ(gfx_render_target.viewport_width, 100);
-    EXPECT_EQ(pixel_at(0, 0), K);  // the target starts transparent
-    gfx_fill_rect(0, 0, 1000, 1000, 0x0000FF);  // clipped to the 100 x 3 target
+    EXPECT_EQ(pixel_at(0, 0), K);              // the target starts transparent
+    gfx_fill_rect(0, 0, 1000, 1000, 0x0000FF); // clipped to the 100 x 3 target
     gfx_fill_rect(2, 1, 1, 1, 0x8000FF);
     EXPECT_EQ(pixel_at(100, 0), 0x0100 + 100);
     gfx_use_offscreen(-1);
@@ -287,9 +288,9 @@ TEST_F(ContextTest, OffscreenTargetBecomesASpriteAndTheScreenComesBack)
     EXPECT_EQ(sprite.pixels[0], 0xF800);
     EXPECT_EQ(sprite.pixels[100 + 2], K);
     EXPECT_EQ(sprite.has_key, 1);
-    EXPECT_EQ(pixel_at(0, 0), 0x0100);   // the screen drawn back
+    EXPECT_EQ(pixel_at(0, 0), 0x0100); // the screen drawn back
     EXPECT_EQ(pixel_at(99, 2), 0x0100 + 99);
-    EXPECT_EQ(pixel_at(50, 1), 0);       // its transparent-coloured pixel stays black
+    EXPECT_EQ(pixel_at(50, 1), 0); // its transparent-coloured pixel stays black
     EXPECT_EQ(gfx_render_target.viewport_width, 320);
     EXPECT_EQ(context->current_offscreen_slot, -1);
     context->empty_sprite_slot(5);
@@ -309,4 +310,4 @@ TEST_F(ContextTest, SlotNumbersOutsideTheTablesAreIgnored)
     EXPECT_EQ(context->ignored_switch(3), 3);
 }
 
-}  // namespace
+} // namespace

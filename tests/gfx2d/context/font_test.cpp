@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint16_t white = 0xFFFF;
-constexpr uint16_t outline = 0x0841;  // (8, 8, 8)
+constexpr uint16_t outline = 0x0841; // (8, 8, 8)
 
 // The RGBA pixel (x, y) of a picture as one word R | G << 8 | B << 16 | A << 24.
 uint32_t rgba_at(RgbaImage const& p, int x, int y)
@@ -28,14 +28,7 @@ TEST(DefaultFont, LetterAIsWhiteOnADarkOutlineInItsCell)
     // 'A' (65) sits in column 1, row 4 of the 8 x 8 cells; its 5 x 6 rows
     // start one pixel in: .###. / .#.#. / .###. / .#.#. / .#.#. / (empty).
     char const* rows[8] = {
-        "..ooo...",
-        ".o###o..",
-        ".o#o#o..",
-        ".o###o..",
-        ".o#o#o..",
-        ".o#o#o..",
-        "..o.o...",
-        "........",
+        "..ooo...", ".o###o..", ".o#o#o..", ".o###o..", ".o#o#o..", ".o#o#o..", "..o.o...", "........",
     };
     for (int j = 0; j < 8; ++j)
         for (int k = 0; k < 8; ++k) {
@@ -57,10 +50,8 @@ TEST(FontCut, CellSizeAndGlyphCountFollowThePictureShape)
     struct Case {
         int w, h, glyphs, cw, ch;
     } const cases[] = {
-        { 256, 128, 128, 16, 16 },
-        { 128, 256, 256, 8, 16 },
-        { 256, 256, 128, 16, 32 },  // square counts as wide
-        { 100, 50, 128, 6, 6 },     // remainders at the right and bottom are lost
+        { 256, 128, 128, 16, 16 }, { 128, 256, 256, 8, 16 }, { 256, 256, 128, 16, 32 }, // square counts as wide
+        { 100, 50, 128, 6, 6 }, // remainders at the right and bottom are lost
         { 128, 64, 128, 8, 8 },
     };
     for (Case const& c : cases) {
@@ -99,12 +90,12 @@ TEST_F(Fonts, TextAdvancesByTheCellWidthAndWrapsCodesAtTheGlyphCount)
 {
     context->install_default_font(0);
     fnt_select(0);
-    fnt_print(RtString("AB"), 10.9f, 20.0f);  // the position is truncated
+    fnt_print(RtString("AB"), 10.9f, 20.0f); // the position is truncated
     // 'A' row 1 starts at column 2 of its cell, 'B' (.###.) likewise, 8 further.
     EXPECT_EQ(pixel_at(10 + 2, 20 + 1), white);
     EXPECT_EQ(pixel_at(10 + 1, 20 + 1), outline);
     EXPECT_EQ(pixel_at(18 + 2, 20 + 1), white);
-    EXPECT_EQ(pixel_at(10 + 7, 20 + 1), 0);  // column 7 is never drawn
+    EXPECT_EQ(pixel_at(10 + 7, 20 + 1), 0); // column 7 is never drawn
 
     // Byte 200 of a 128-glyph font is glyph 72, 'H'.
     fnt_print(RtString("H"), 40, 40);
@@ -112,7 +103,7 @@ TEST_F(Fonts, TextAdvancesByTheCellWidthAndWrapsCodesAtTheGlyphCount)
     for (int j = 0; j < 8; ++j)
         for (int k = 0; k < 8; ++k)
             EXPECT_EQ(pixel_at(40 + k, 40 + j), pixel_at(60 + k, 40 + j));
-    EXPECT_EQ(pixel_at(42, 41), white);  // H's rows are .#.#.: its left bar at pattern column 1
+    EXPECT_EQ(pixel_at(42, 41), white); // H's rows are .#.#.: its left bar at pattern column 1
 
     // An empty text and control characters draw nothing.
     std::vector<uint16_t> before(gfx_render_target.colour_buffer, gfx_render_target.colour_buffer + 160 * 120);
@@ -132,7 +123,7 @@ TEST_F(Fonts, PrintNumberUsesTheNumberText)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 60; ++x)
             EXPECT_EQ(pixel_at(x, y), pixel_at(x, y + 20)) << x << ", " << y;
-    EXPECT_EQ(pixel_at(48, 0), 0);  // "3" is one character
+    EXPECT_EQ(pixel_at(48, 0), 0); // "3" is one character
 }
 
 TEST_F(Fonts, SelectAndLoadClampTheSlotAndFallBackToTheBuiltInFont)
@@ -262,11 +253,11 @@ TEST_F(Fonts, GoldenTextInFontsCutFromPictures)
     fnt_print(RtString("Glider! {fly}"), 2, 54);
     fnt_print(RtString("\xC7\xEC\xE9\xE4\xE5\xF2 256"), 2, 72);
 
-    fnt_select(0);  // empty slot: nothing drawn, nothing advanced
+    fnt_select(0); // empty slot: nothing drawn, nothing advanced
     fnt_print(RtString("invisible"), 2, 90);
     fnt_select(2);
     fnt_print(RtString("fixed 8px"), 2, 92);
     expect_back_buffer_matches_golden("text_fonts");
 }
 
-}  // namespace
+} // namespace

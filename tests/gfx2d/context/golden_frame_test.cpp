@@ -74,7 +74,7 @@ void draw_scene(OpenGLHalcyon& context)
     gfx_fill_rect(90, 90, 60, 30, 0xFF0000);
     gfx_set_alpha_mode(0.75f);
     gfx_fill_rect(120, 110, -50, 40, 0x00FF40);
-    ball.blit(40, 40, 0, 0, 16, 16);  // a keyed sprite through the additive operator
+    ball.blit(40, 40, 0, 0, 16, 16); // a keyed sprite through the additive operator
     gfx_set_alpha_mode(0.0f);
 
     // Rotated and stretched images.
@@ -85,7 +85,7 @@ void draw_scene(OpenGLHalcyon& context)
     arrow.rotate_into(-135.0f, turned);
     turned.blit(250, 40, 0, 0, turned.width, turned.height);
     arrow.blit_stretched(180, 150, 260, 190);
-    ball.blit_stretched(300, 200, 340, 250);  // cut at the right and bottom
+    ball.blit_stretched(300, 200, 340, 250); // cut at the right and bottom
 
     // A viewport: clipped rectangle and sprite inside, a line that is not.
     gfx_set_viewport(20, 150, 60, 40);
@@ -133,4 +133,4 @@ TEST(GoldenFrame, SceneMatchesTheGoldenPictureBitForBit)
     golden_picture::expect_frame_matches(frame, 320, 240, std::string(SORVEL_GFX2D_GOLDEN_DIR) + "/frame.png");
 }
 
-}  // namespace
+} // namespace

@@ -141,7 +141,7 @@ TEST_F(SpriteGolden, PlainKeyedTranslucentAdditiveRotatedZoomedAndFrames)
     spr_draw_zoomed(ball_slot, 12, 60, 2.0f, 0.5f);
     spr_draw_zoomed(box_slot, 50, 60, 0.5f, 2.0f);
     spr_draw_stretched(arrow_slot, 70, 58, 40, 20);
-    spr_draw_stretched(box_slot, 150, 60, -10, 12);  // not mirrored
+    spr_draw_stretched(box_slot, 150, 60, -10, 12); // not mirrored
 
     // The eight frames of the sheet, then frames that are not in it.
     for (int k = 0; k < 8; ++k)
@@ -183,8 +183,8 @@ TEST_F(SpriteGolden, AnimationFramesAsTexturedQuadsThroughThePipeline)
     spr_draw_anim_rotozoom(sheet_slot, 5, 20, 50, 0.0f, 1.0f);
     spr_draw_anim_rotozoom(sheet_slot, 6, 60, 50, 30.0f, 2.0f);
     spr_draw_anim_rotozoom(sheet_slot, 7, 110, 50, -90.0f, 1.5f);
-    spr_draw_anim_stretched(sheet_slot, 3, 150, 90, 20, 20);  // cut at the edges
+    spr_draw_anim_stretched(sheet_slot, 3, 150, 90, 20, 20); // cut at the edges
     expect_back_buffer_matches_golden("anim_quads");
 }
 
-}  // namespace
+} // namespace

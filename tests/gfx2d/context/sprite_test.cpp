@@ -57,7 +57,7 @@ TEST_F(Sprites, LoadSetsBothSizesAndAFailedLoadEmptiesTheSlotButKeepsItsFrames)
     EXPECT_EQ(context->sprites[4].pixels, nullptr);
     EXPECT_EQ(info.stored_width, -1);
     EXPECT_EQ(info.logical_width, 0);
-    EXPECT_EQ(info.frame_width, 5);  // not set by a failed load
+    EXPECT_EQ(info.frame_width, 5); // not set by a failed load
     EXPECT_EQ(info.frame_height, 3);
     int32_t iw = -1, ih = -1;
     spr_get_size_int(4, iw, ih);
@@ -77,10 +77,10 @@ TEST_F(Sprites, KeyedLoadUsesTheFixedKeyWhateverTheTransparentColour)
     set_rgba(p, 0, 0, 255, 0, 128);
     set_rgba(p, 1, 0, 0, 0, 255);
     ASSERT_TRUE(write_rgb_bmp(dir.file("k.bmp"), p));
-    gfx_set_transparent_colour(0xFF0000);  // blue
+    gfx_set_transparent_colour(0xFF0000); // blue
     spr_load_file(RtString(dir.file("k.bmp").c_str()), 1);
     spr_load_file_keyed(RtString(dir.file("k.bmp").c_str()), 2);
-    EXPECT_EQ(context->sprites[1].pixels[1], 0x001F);  // blue is the key value now
+    EXPECT_EQ(context->sprites[1].pixels[1], 0x001F); // blue is the key value now
     EXPECT_EQ(context->sprites[1].key_colour, 0x001F);
     EXPECT_EQ(context->sprites[2].key_colour, K);
     EXPECT_EQ(context->sprites[2].pixels[0], K);
@@ -96,9 +96,9 @@ TEST(FrameCells, GridRowByRowAndPicturesNarrowerThanAFrame)
         { 64, 16, 16, 5, 16, 16, 4 },
         { 64, 16, 16, 0, 0, 0, 4 },
         { 64, 16, 16, 3, 48, 0, 4 },
-        { 64, 16, 16, -1, -16, 0, 4 },  // C++ remainder: outside the picture
-        { 8, 16, 16, 3, 48, 0, 0 },     // narrower than a frame: column k of row 0
-        { 64, 16, 16, INT32_MAX, 16 * 3, int64_t { 16 } * (INT32_MAX / 4), 4 },  // no wrap
+        { 64, 16, 16, -1, -16, 0, 4 }, // C++ remainder: outside the picture
+        { 8, 16, 16, 3, 48, 0, 0 },    // narrower than a frame: column k of row 0
+        { 64, 16, 16, INT32_MAX, 16 * 3, int64_t { 16 } * (INT32_MAX / 4), 4 }, // no wrap
         { 3, 1, 5, INT32_MIN, -2, int64_t { 5 } * (INT32_MIN / 3), 3 },
     };
     for (auto const& c : cases) {
@@ -117,9 +117,9 @@ TEST(FrameQuads, RotatedAndZoomedQuadWorkedByHand)
     // (from the bottom) from 0.5/32 to that + 16/32 - 1/32.
     ASSERT_TRUE(gfx_anim_rotozoom_quad(64, 32, 64, 32, 16, 16, 5, 10, 20, 0.0f, 1.0f, q));
     float const expected[16] = {
-        10, 20, 0.2578125f, 0.484375f,  //
-        10, 36, 0.2578125f, 0.015625f,  //
-        26, 36, 0.4921875f, 0.015625f,  //
+        10, 20, 0.2578125f, 0.484375f, //
+        10, 36, 0.2578125f, 0.015625f, //
+        26, 36, 0.4921875f, 0.015625f, //
         26, 20, 0.4921875f, 0.484375f,
     };
     for (int i = 0; i < 16; ++i)
@@ -139,8 +139,8 @@ TEST(FrameQuads, RotatedAndZoomedQuadWorkedByHand)
     EXPECT_FALSE(gfx_anim_rotozoom_quad(64, 32, 64, 32, 0, 16, 1, 0, 0, 0.0f, 1.0f, q));
     EXPECT_FALSE(gfx_anim_rotozoom_quad(-1, -1, 0, 0, 16, 16, 1, 0, 0, 0.0f, 1.0f, q));
     EXPECT_FALSE(gfx_anim_rotozoom_quad(64, 32, 64, 32, 16, 16, 1, 0, 0, std::nanf(""), 1.0f, q));
-    EXPECT_FALSE(gfx_anim_rotozoom_quad(64, 32, 64, 32, 16, 16, 1, 0, 0, 0.0f,
-                                        std::numeric_limits<float>::infinity(), q));
+    EXPECT_FALSE(
+        gfx_anim_rotozoom_quad(64, 32, 64, 32, 16, 16, 1, 0, 0, 0.0f, std::numeric_limits<float>::infinity(), q));
 }
 
 TEST(FrameQuads, StretchedQuadWorkedByHand)
@@ -149,10 +149,10 @@ TEST(FrameQuads, StretchedQuadWorkedByHand)
     // Frame 2 of the same sheet, no insets; the far edges a tenth further.
     ASSERT_TRUE(gfx_anim_stretched_quad(64, 32, 64, 32, 16, 16, 2, 5, 6, 30, 40, q));
     float const expected[16] = {
-        5, 6, 0.5f, 1.0f,  //
-        5, 46.1f, 0.5f, 0.5f,  //
-        35.1f, 46.1f, 0.75f, 0.5f,  //
-        35.1f, 6, 0.75f, 1.0f,
+        5,     6,     0.5f,  1.0f, //
+        5,     46.1f, 0.5f,  0.5f, //
+        35.1f, 46.1f, 0.75f, 0.5f, //
+        35.1f, 6,     0.75f, 1.0f,
     };
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(q.v[i], expected[i]) << i;
@@ -160,8 +160,8 @@ TEST(FrameQuads, StretchedQuadWorkedByHand)
     ASSERT_TRUE(gfx_anim_stretched_quad(128, 4, 100, 3, 50, 3, 1, 0, 0, 10, 10, q));
     EXPECT_EQ(q.v[2], 50.0f / 128.0f);
     EXPECT_EQ(q.v[6], 50.0f / 128.0f);
-    EXPECT_EQ(q.v[7], 0.0f);   // (3 - 1 * 3) / 4
-    EXPECT_EQ(q.v[3], 0.75f);  // + 3 / 4
+    EXPECT_EQ(q.v[7], 0.0f);  // (3 - 1 * 3) / 4
+    EXPECT_EQ(q.v[3], 0.75f); // + 3 / 4
     EXPECT_FALSE(gfx_anim_stretched_quad(64, 32, 64, 32, 16, 0, 2, 5, 6, 30, 40, q));
 }
 
@@ -189,8 +189,8 @@ TEST_F(Sprites, AnimationFramesNeedAFrameSizeToDrawButNotToCollide)
 
 TEST_F(Sprites, WholeSpriteCollisions)
 {
-    load_solid(1, 8, 8);                 // keyless
-    load_solid(2, 8, 8);                 // keyless
+    load_solid(1, 8, 8); // keyless
+    load_solid(2, 8, 8); // keyless
     load_solid(3, 8, 8, { { 7, 0 }, { 7, 1 }, { 7, 2 }, { 7, 3 }, { 7, 4 }, { 7, 5 }, { 7, 6 }, { 7, 7 } });
     struct Case {
         int32_t a, ax, ay, b, bx, by, hit;
@@ -241,8 +241,8 @@ TEST_F(Sprites, FrameCollisionsUseTheFrameCellsOnTheScreen)
     EXPECT_EQ(spr_collide_anim(5, INT32_MAX, 50, 0, 6, 0, 54, 0), 0);
     // Narrower than a frame: the collision takes row k of column 0.
     context->set_anim_frame_size(5, 40, 8);
-    EXPECT_EQ(spr_collide_anim(5, 1, 0, 0, 6, 0, 20, 0), 1);   // row 1 is picture rows 8..15, at x 20: opaque
-    EXPECT_EQ(spr_collide_anim(5, 2, 0, 0, 6, 0, 20, 0), 0);   // row 2 is below the picture
+    EXPECT_EQ(spr_collide_anim(5, 1, 0, 0, 6, 0, 20, 0), 1); // row 1 is picture rows 8..15, at x 20: opaque
+    EXPECT_EQ(spr_collide_anim(5, 2, 0, 0, 6, 0, 20, 0), 0); // row 2 is below the picture
 }
 
 TEST_F(Sprites, GrabbedPixelsCollideAndTheTransparentColourIsTheirKey)
@@ -339,7 +339,7 @@ TEST_F(Sprites, BackgroundPictureIsDrawnAtOnceOrDroppedWithAClearedScreen)
     ASSERT_TRUE(p.resize(4, 2));
     for (int x = 0; x < 4; ++x) {
         set_rgba(p, x, 0, 255, 255, 255);
-        set_rgba(p, x, 1, 255, 0, 128);  // not a key: backgrounds have none
+        set_rgba(p, x, 1, 255, 0, 128); // not a key: backgrounds have none
     }
     ASSERT_TRUE(write_rgb_bmp(dir.file("bg.bmp"), p));
     gfx_fill_rect(0, 0, 160, 120, 0x404040);
@@ -381,4 +381,4 @@ TEST_F(Sprites, SlotNumbersOutsideTheTableAreIgnored)
     EXPECT_EQ(context->sprites[0].width, 4);
 }
 
-}  // namespace
+} // namespace

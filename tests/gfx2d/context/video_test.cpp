@@ -1,10 +1,10 @@
 // Video set-up and frame pacing: the progress lines, the pacing decisions of
 // the real clock, and the frame grid under the virtual clock.
 #include "app/app.h"
-#include "sys/clock.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "platform/host/instruments.h"
+#include "sys/clock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -26,11 +26,11 @@ TEST(FramePacing, SleepsOnlyWithMoreThanFiveMillisecondsToGo)
         double now, next;
         uint32_t sleep;
     } const cases[] = {
-        { 0.0, 20.5, 17 },    // d = 20, sleeps d - 3
-        { 100.0, 105.5, 0 },  // 5 < to go < 6: d = 5, no sleep
-        { 100.0, 106.0, 3 },  // d = 6
-        { 100.0, 105.0, 0 },  // now + 5 is not before the frame time
-        { 100.0, 90.0, 0 },   // late
+        { 0.0, 20.5, 17 },   // d = 20, sleeps d - 3
+        { 100.0, 105.5, 0 }, // 5 < to go < 6: d = 5, no sleep
+        { 100.0, 106.0, 3 }, // d = 6
+        { 100.0, 105.0, 0 }, // now + 5 is not before the frame time
+        { 100.0, 90.0, 0 },  // late
         { 0.0, period60, 13 },
     };
     for (Case const& c : cases)

@@ -163,7 +163,7 @@ TEST_F(TextInput, NumberPromptsAndTheFilePrompt)
     int32_t n = -1;
     play({ { 1, b::a }, { 2, b::stick }, { 3, b::start } });
     inp_read_int(n, 0, 0);
-    EXPECT_EQ(n, 0);  // ",9" has no leading digits
+    EXPECT_EQ(n, 0); // ",9" has no leading digits
     play({ { 1, b::stick }, { 2, b::start } });
     inp_read_int(n, 0, 0);
     EXPECT_EQ(n, 9);
@@ -182,7 +182,7 @@ TEST_F(TextInput, KeyCharReportsAHeldButtonOnce)
 {
     play({ { 1, b::a } });
     EXPECT_STREQ(inp_key_char().data, "");
-    gfx_context->show_screen();  // frame 1: A held
+    gfx_context->show_screen(); // frame 1: A held
     EXPECT_STREQ(inp_key_char().data, ",");
     EXPECT_STREQ(inp_key_char().data, "");
     EXPECT_STREQ(inp_key_char().data, "");
@@ -210,7 +210,7 @@ TEST_F(TextInput, ExitCombinationEndsTheWaitOnlyWhenItIsOn)
     device_file(b::vol_up | b::vol_down);
     EXPECT_EXIT(inp_wait_input_change(), testing::ExitedWithCode(0), "");
     app_set_exit_combo(0.0f);
-    inp_wait_input_change();  // Esc (key 1) is down: returns at once
+    inp_wait_input_change(); // Esc (key 1) is down: returns at once
     app_set_exit_combo(1.0f);
 }
 
@@ -271,4 +271,4 @@ TEST_F(TextInput, FadePresentsFramesForFifteenHundredMillisecondsAndKeepsThePict
     EXPECT_EQ(host_frames_presented(), again);
 }
 
-}  // namespace
+} // namespace

@@ -2,9 +2,9 @@
 // screen open, the flip, the blitter fills and copies and the clean-up, and
 // the pixels they leave in the frame buffers.
 #include "platform/gp2x/blitter.h"
+#include "platform/gp2x/emulated/mmsp2_window.h"
 #include "platform/gp2x/mmsp2_display.h"
 #include "platform/gp2x/upper_memory.h"
-#include "platform/gp2x/emulated/mmsp2_window.h"
 
 #include "gfx2d/image.h"
 #include "gfx2d/render_target.h"
@@ -29,22 +29,17 @@ Writes operator+(Writes a, Writes const& more)
     return a;
 }
 
-Writes const flush
-    = {b(0x00, 0x60),       b(0x04, 0x03101000),     b(0x08, 4),     b(0x0C, 0x120), b(0x20, 0x30), b(0x24, 0xFFFFFFFF),
-       b(0x28, 0xFFFFFFFF), b(0x2C, 32 + (1 << 16)), b(0x30, 0x7AA), b(0x34, 1)};
+Writes const flush = { b(0x00, 0x60),  b(0x04, 0x03101000), b(0x08, 4),          b(0x0C, 0x120),
+                       b(0x20, 0x30),  b(0x24, 0xFFFFFFFF), b(0x28, 0xFFFFFFFF), b(0x2C, 32 + (1 << 16)),
+                       b(0x30, 0x7AA), b(0x34, 1) };
 
 // The clear of frame buffer B, or (at `back`) A.
 Writes clear_of(uint32_t back)
 {
-    return Writes{b(0x00, 0x20),
-                  b(0x04, back),
-                  b(0x08, 640),
-                  b(0x20, 0x30),
-                  b(0x24, 0),
-                  b(0x28, 0),
-                  b(0x2C, 320 + (240 << 16)),
-                  b(0x30, 0x3F0),
-                  b(0x34, 1)}
+    return Writes {
+        b(0x00, 0x20),  b(0x04, back), b(0x08, 640), b(0x20, 0x30), b(0x24, 0), b(0x28, 0), b(0x2C, 320 + (240 << 16)),
+        b(0x30, 0x3F0), b(0x34, 1)
+    }
     + flush;
 }
 
@@ -106,10 +101,9 @@ protected:
 TEST_F(Display, ScreenOpenShowsFrameBufferAAndClearsBToDrawInto)
 {
     Writes const expected = Writes {
-        m(0x090A, 0xFFFF), m(0x0904, 0x02C1 | 0x0400), m(0x0910, 0x5904),
-        m(0x2912, 0x1000), m(0x290E, 0x1000), m(0x2914, 0x0310), m(0x2910, 0x0310),
-        b(0x00, 0x60), b(0x04, 0x03101000), b(0x0C, 0x100), b(0x20, 0), b(0x2C, 8 + (1 << 16)), b(0x30, 0x3AA),
-        b(0x34, 1),
+        m(0x090A, 0xFFFF), m(0x0904, 0x02C1 | 0x0400), m(0x0910, 0x5904), m(0x2912, 0x1000),   m(0x290E, 0x1000),
+        m(0x2914, 0x0310), m(0x2910, 0x0310),          b(0x00, 0x60),     b(0x04, 0x03101000), b(0x0C, 0x100),
+        b(0x20, 0),        b(0x2C, 8 + (1 << 16)),     b(0x30, 0x3AA),    b(0x34, 1),
     } + clear_of(0x03381000);
     EXPECT_EQ(open_writes, expected);
     std::istringstream lines(opened);
@@ -161,7 +155,7 @@ TEST_F(Display, PresentFlipsAtTheStartOfAVerticalSync)
     mmsp2_emu::set_display_observer(
         [](void* seen, uint16_t const*, uint32_t phys) {
             static_cast<std::vector<FlipSeen>*>(seen)->push_back(
-                {mmsp2_emu::mmsp2_reads(0x1182), mmsp2_emu::blitter_reads(0x34), phys});
+                { mmsp2_emu::mmsp2_reads(0x1182), mmsp2_emu::blitter_reads(0x34), phys });
         },
         &flips);
     uint16_t* const drawn = target.colour_buffer;
@@ -170,7 +164,7 @@ TEST_F(Display, PresentFlipsAtTheStartOfAVerticalSync)
 
     plat_mmsp2_present(target);
     EXPECT_EQ(mmsp2_emu::writes(),
-              (Writes{m(0x2912, 0x1000), m(0x2914, 0x0338), m(0x290E, 0x1000), m(0x2910, 0x0338)}));
+              (Writes { m(0x2912, 0x1000), m(0x2914, 0x0338), m(0x290E, 0x1000), m(0x2910, 0x0338) }));
     EXPECT_EQ(target.second_colour_buffer, drawn);
     target.colour_buffer[0] = 0xABCD;
     EXPECT_EQ(frame(0x03101000)[0], 0xABCD) << "frame buffer A is drawn now";
@@ -181,7 +175,7 @@ TEST_F(Display, PresentFlipsAtTheStartOfAVerticalSync)
     mmsp2_emu::clear_writes();
     plat_mmsp2_present(target);
     EXPECT_EQ(mmsp2_emu::writes(),
-              (Writes{m(0x2912, 0x1000), m(0x2914, 0x0310), m(0x290E, 0x1000), m(0x2910, 0x0310)}));
+              (Writes { m(0x2912, 0x1000), m(0x2914, 0x0310), m(0x290E, 0x1000), m(0x2910, 0x0310) }));
     EXPECT_EQ(target.colour_buffer, drawn) << "two presents: A on display again";
     mmsp2_emu::set_display_observer(nullptr, nullptr);
 
@@ -210,7 +204,7 @@ TEST_F(Display, FlipToPrimaryFlipsOnlyWhileBIsShownAndTheClockSetsThePll)
     mmsp2_emu::clear_writes();
     plat_mmsp2_set_cpu_clock(240);
     plat_mmsp2_set_cpu_clock(200);
-    EXPECT_EQ(mmsp2_emu::writes(), (Writes{m(0x0910, 0x5904), m(0x0910, 0x4904)}));
+    EXPECT_EQ(mmsp2_emu::writes(), (Writes { m(0x0910, 0x5904), m(0x0910, 0x4904) }));
 }
 
 TEST_F(Display, ClearFillsTheWholeBackFrameBufferWhateverTheTargetsSize)
@@ -240,8 +234,8 @@ TEST_F(Display, FillsAreClippedToTheViewportAndMarkAnOddFirstPixel)
     // the upper half of the word at 0x1964.
     plat_mmsp2_fill_rect(target, 48, 8, 7, 3, 0x07E0);
     EXPECT_EQ(mmsp2_emu::writes(),
-              (Writes{b(0x00, 0x30), b(0x04, 0x03382964), b(0x08, 640), b(0x0C, 0), b(0x20, 0x30), b(0x24, 0x07E0),
-                      b(0x28, 0x07E0), b(0x2C, 7 + (3 << 16)), b(0x30, 0x7F0), b(0x34, 1)}
+              (Writes { b(0x00, 0x30), b(0x04, 0x03382964), b(0x08, 640), b(0x0C, 0), b(0x20, 0x30), b(0x24, 0x07E0),
+                        b(0x28, 0x07E0), b(0x2C, 7 + (3 << 16)), b(0x30, 0x7F0), b(0x34, 1) }
                + flush));
     for (int y = 9; y <= 13; ++y)
         for (int x = 50; x <= 58; ++x)
@@ -288,8 +282,8 @@ TEST_F(Display, ImageBlitsCopyTheClippedRectangleByTheBlitter)
     plat_mmsp2_image_blit(image, 10, 20, 1, 1, 4, 3);
     uint32_t const src = upper.phys() + 1 * 10 + 1 * 2;
     EXPECT_EQ(mmsp2_emu::writes(),
-              (Writes{b(0x00, 0x20), b(0x04, 0x03381000 + 20 * 640 + 20), b(0x08, 640), b(0x0C, 0x1A0), b(0x10, src),
-                      b(0x14, 10), b(0x20, 0), b(0x2C, 3 + (2 << 16)), b(0x30, 0x7CC), b(0x34, 1)}
+              (Writes { b(0x00, 0x20), b(0x04, 0x03381000 + 20 * 640 + 20), b(0x08, 640), b(0x0C, 0x1A0), b(0x10, src),
+                        b(0x14, 10), b(0x20, 0), b(0x2C, 3 + (2 << 16)), b(0x30, 0x7CC), b(0x34, 1) }
                + flush));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -357,7 +351,7 @@ TEST_F(Display, CleanUpRestoresTheClocksAndReleasesUpperMemory)
     testing::internal::CaptureStdout();
     plat_mmsp2_display_cleanup(target);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cleaning up...");
-    EXPECT_EQ(mmsp2_emu::writes(), (Writes{m(0x0904, 0x02C1), m(0x090A, 0x0013), m(0x0910, 0x4904)}));
+    EXPECT_EQ(mmsp2_emu::writes(), (Writes { m(0x0904, 0x02C1), m(0x090A, 0x0013), m(0x0910, 0x4904) }));
     EXPECT_EQ(target.colour_buffer, nullptr);
     EXPECT_EQ(target.second_colour_buffer, nullptr);
     EXPECT_EQ(target.depth_buffer, nullptr);
@@ -395,7 +389,7 @@ TEST_F(Display, TheWindowShowsTheFrameOnDisplayAfterEachFlip)
     EXPECT_FALSE(mmsp2_window_switched_off());
 
     // Esc is the power switch.
-    SDL_Event escape{};
+    SDL_Event escape {};
     escape.type = SDL_KEYDOWN;
     escape.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&escape);

@@ -13,7 +13,7 @@ namespace {
 std::string sample(uint16_t pressure, uint16_t x, uint16_t y)
 {
     std::string s(16, '\0');
-    uint16_t const fields[3] = {pressure, x, y};
+    uint16_t const fields[3] = { pressure, x, y };
     std::memcpy(s.data(), fields, sizeof fields);
     return s;
 }

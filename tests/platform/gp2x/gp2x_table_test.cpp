@@ -104,7 +104,7 @@ TEST_F(Gp2xTable, IdAnswersTheEepromsTextOrNoData)
 
 TEST_F(Gp2xTable, TheClockIsTheTimeOfDay)
 {
-    timeval before{}, after{};
+    timeval before {}, after {};
     gettimeofday(&before, nullptr);
     double const ticks = platform_ops().clock_ticks();
     gettimeofday(&after, nullptr);

@@ -31,12 +31,12 @@ inline void record_fault(char const* message)
 // A write of the MMSP2 block and of the blitter, as the emulation logs them.
 inline mmsp2_emu::RegWrite m(uint32_t offset, uint32_t value)
 {
-    return {mmsp2_emu::Block::mmsp2, offset, value};
+    return { mmsp2_emu::Block::mmsp2, offset, value };
 }
 
 inline mmsp2_emu::RegWrite b(uint32_t offset, uint32_t value)
 {
-    return {mmsp2_emu::Block::blitter, offset, value};
+    return { mmsp2_emu::Block::blitter, offset, value };
 }
 
 // The text before the first "0x" or "(nil)": a pointer's text differs in

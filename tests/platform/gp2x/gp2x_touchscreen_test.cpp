@@ -15,7 +15,7 @@ namespace {
 
 std::string sample(uint16_t pressure, uint16_t x, uint16_t y)
 {
-    TouchSample s{};
+    TouchSample s {};
     s.pressure = pressure;
     s.raw_x = x;
     s.raw_y = y;
@@ -58,7 +58,7 @@ void expect_cal(PointerCal const& cal, std::array<int32_t, 7> const& a, char con
 TEST_F(Touchscreen, BuiltInCalibrationMapsRawSamplesToTheScreen)
 {
     int32_t x = 0, y = 0;
-    TouchSample s{};
+    TouchSample s {};
     s.raw_x = 3650;
     s.raw_y = 100;
     plat_touch_position(plat_builtin_pointer_cal, s, x, y);
@@ -70,7 +70,7 @@ TEST_F(Touchscreen, BuiltInCalibrationMapsRawSamplesToTheScreen)
     EXPECT_EQ(x, -4); // the shift keeps the sign
     EXPECT_EQ(y, 2);
     // Products wrap at 32 bits as the console's do.
-    PointerCal big = {{0x10000, 0, 0x7FFF0000, 0, 0, 0, 0}};
+    PointerCal big = { { 0x10000, 0, 0x7FFF0000, 0, 0, 0, 0 } };
     s.raw_x = 0x10;
     plat_touch_position(big, s, x, y);
     EXPECT_EQ(x, static_cast<int32_t>(0x800F0000u) >> 16);
@@ -99,22 +99,22 @@ TEST_F(Touchscreen, SamplesAreReadFromTheDeviceUntilItRunsDry)
 
 TEST_F(Touchscreen, CalibrationFileGivesSevenBlankSeparatedNumbers)
 {
-    std::array<int32_t, 7> const builtin = {6203, 0, -1501397, 0, -4200, 16132680, 65536};
+    std::array<int32_t, 7> const builtin = { 6203, 0, -1501397, 0, -4200, 16132680, 65536 };
     expect_cal(loaded(nullptr), builtin, "no file");
     std::string const same = "6203 0 -1501397 0 -4200 16132680 65536";
     expect_cal(loaded(&same), builtin, "the built-in numbers");
     std::string const other = "  100  -2   3 4x 5 6 7 8\n";
-    expect_cal(loaded(&other), {100, -2, 3, 4, 5, 6, 7}, "extra blanks and words");
+    expect_cal(loaded(&other), { 100, -2, 3, 4, 5, 6, 7 }, "extra blanks and words");
     // Line ends do not split: one word, the number it begins with.
     std::string const lines = "100\n200\n300\n400\n500\n600\n700\n";
-    expect_cal(loaded(&lines), {100, 0, -1501397, 0, -4200, 16132680, 65536}, "lines");
+    expect_cal(loaded(&lines), { 100, 0, -1501397, 0, -4200, 16132680, 65536 }, "lines");
     std::string const three = "1 2 3";
-    expect_cal(loaded(&three), {1, 2, 3, 0, -4200, 16132680, 65536}, "three numbers");
+    expect_cal(loaded(&three), { 1, 2, 3, 0, -4200, 16132680, 65536 }, "three numbers");
     std::string const words = "abc 5";
-    expect_cal(loaded(&words), {0, 5, -1501397, 0, -4200, 16132680, 65536}, "a word that is no number");
+    expect_cal(loaded(&words), { 0, 5, -1501397, 0, -4200, 16132680, 65536 }, "a word that is no number");
     // Only the first 200 bytes count: the seventh number lies beyond them.
     std::string const padded = "1 2 3 4 5 6" + std::string(200, ' ') + "7";
-    expect_cal(loaded(&padded), {1, 2, 3, 4, 5, 6, 65536}, "200 bytes");
+    expect_cal(loaded(&padded), { 1, 2, 3, 4, 5, 6, 65536 }, "200 bytes");
 }
 
 // A FIFO without a writer would hold an ordinary open for ever: in place of
@@ -123,9 +123,9 @@ TEST_F(Touchscreen, FifosCountAsMissing)
 {
     Deadline deadline(10);
     ASSERT_EQ(mkfifo(root.file("etc/pointercal").c_str(), 0600), 0);
-    PointerCal cal = {{1, 2, 3, 4, 5, 6, 7}};
+    PointerCal cal = { { 1, 2, 3, 4, 5, 6, 7 } };
     plat_pointercal_load(cal);
-    expect_cal(cal, {1, 2, 3, 4, 5, 6, 7}, "a FIFO as the calibration");
+    expect_cal(cal, { 1, 2, 3, 4, 5, 6, 7 }, "a FIFO as the calibration");
 
     write_samples("");
     GpioPad pad;
@@ -133,7 +133,7 @@ TEST_F(Touchscreen, FifosCountAsMissing)
     plat_gp2x_input_open(pad);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_GE(pad.pointer_source, 0) << "an F200 with the built-in calibration";
-    expect_cal(plat_pointer_cal, {6203, 0, -1501397, 0, -4200, 16132680, 65536}, "after the open");
+    expect_cal(plat_pointer_cal, { 6203, 0, -1501397, 0, -4200, 16132680, 65536 }, "after the open");
     plat_gp2x_input_close(pad);
 
     std::string const device = root.file("dev/touchscreen/wm97xx");

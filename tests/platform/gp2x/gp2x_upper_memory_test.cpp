@@ -72,12 +72,12 @@ TEST_F(UpperMemory, TheMmuhackModuleIsLoadedThroughTheConsolesCommands)
         char const* printed;
         char const* journal;
     } const cases[] = {
-        {Is::there, Is::there, "On Open2X modprobing mmuhack.o\n", "shell /sbin/modprobe mmuhack\n"},
-        {Is::missing, Is::there, "", ""},
+        { Is::there, Is::there, "On Open2X modprobing mmuhack.o\n", "shell /sbin/modprobe mmuhack\n" },
+        { Is::missing, Is::there, "", "" },
         // insmod cannot make the device appear on a PC.
-        {Is::missing, Is::missing, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n"},
-        {Is::fifo, Is::there, "", ""},
-        {Is::missing, Is::fifo, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n"},
+        { Is::missing, Is::missing, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n" },
+        { Is::fifo, Is::there, "", "" },
+        { Is::missing, Is::fifo, "MMU hack failed\n", "shell /sbin/insmod mmuhack.o\n" },
     };
     auto place = [](std::string const& path, Is what) {
         std::remove(path.c_str());
@@ -154,10 +154,10 @@ TEST_F(UpperMemory, FreesOfForeignOrMisalignedPointersAreReported)
     std::istringstream in(complaints);
     for (std::string line; std::getline(in, line);)
         lines.push_back(gp2x_test::up_to_address(line));
-    EXPECT_EQ(
-        lines,
-        (std::vector<std::string>{"delete error: ", "UpperFree of not UpperMalloced mem: ",
-                                  "UpperFree of not UpperMalloced mem: ", "GetUpperSize of not UpperMalloced mem: "}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string> {
+                  "delete error: ", "UpperFree of not UpperMalloced mem: ", "UpperFree of not UpperMalloced mem: ",
+                  "GetUpperSize of not UpperMalloced mem: " }));
     EXPECT_EQ(plat_upper_block_entry(0), 0) << "the misaligned pointer freed its allocation";
     EXPECT_EQ(plat_upper_block_entry(3), 1);
     EXPECT_EQ(UpperMalloc(3 * 1024), block(0));

@@ -24,7 +24,7 @@ TEST(HostTable, TheClockSlotsRunOnTheVirtualClockWhenItIsChosen)
     double const start = ops.clock_ticks();
     ops.clock_sleep(250);
     EXPECT_EQ(ops.clock_ticks(), start + 250.0);
-    ops.clock_spin(0.0);  // a spin always moves on, so a busy wait ends
+    ops.clock_spin(0.0); // a spin always moves on, so a busy wait ends
     EXPECT_GT(ops.clock_ticks(), start + 250.0);
     double now = 0.0;
     double const due = ops.clock_ticks() + 16.0;

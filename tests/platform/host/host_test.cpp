@@ -49,8 +49,7 @@ TEST(Journal, ConsoleCommandsAreWrittenNotRun)
 }
 
 // A 3 x 2 frame in a buffer of pitch 4; the fourth column must never be read.
-std::vector<uint16_t> const frame = { 0xF800, 0x07E0, 0x001F, 0x1234,
-                                      0xFFFF, 0x0000, 0x8410, 0x4321 };
+std::vector<uint16_t> const frame = { 0xF800, 0x07E0, 0x001F, 0x1234, 0xFFFF, 0x0000, 0x8410, 0x4321 };
 
 // FNV-1a of the bytes 00 F8 E0 07 1F 00 FF FF 00 00 10 84, worked out apart.
 TEST(FrameWriters, TheFrameHashTakesTheVisiblePixelsOnly)
@@ -89,8 +88,7 @@ TEST(FrameWriters, PngHoldsEachChannelAtTheTopOfItsByte)
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
     ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
     std::vector<uint8_t> const expected = {
-        248, 0, 0,   0, 252, 0,   0, 0, 248,
-        248, 252, 248,   0, 0, 0,   128, 128, 128,
+        248, 0, 0, 0, 252, 0, 0, 0, 248, 248, 252, 248, 0, 0, 0, 128, 128, 128,
     };
     EXPECT_EQ(rgb, expected);
 }

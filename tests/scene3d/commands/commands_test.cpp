@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/app.h"
-#include "files/file_pack.h"
 #include "core/rt_array.h"
+#include "files/file_pack.h"
 #include "gfx2d/context/graphics_context.h"
 #include "gfx2d/render_target.h"
 #include "render/swr_state.h"
@@ -65,8 +65,14 @@ TEST_F(Commands, ColoursConvertWithNaNAndSmallValuesZeroAndLargeOnesSaturated)
         float in;
         uint32_t out;
     } const cases[] = {
-        {-1.0f, 0}, {0.5f, 0}, {NAN, 0}, {1.0f, 1}, {255.9f, 255}, {4294967296.0f, 0xFFFFFFFF}, {1e30f, 0xFFFFFFFF},
-        {16777215.0f, 0x00FFFFFF},
+        { -1.0f, 0 },
+        { 0.5f, 0 },
+        { NAN, 0 },
+        { 1.0f, 1 },
+        { 255.9f, 255 },
+        { 4294967296.0f, 0xFFFFFFFF },
+        { 1e30f, 0xFFFFFFFF },
+        { 16777215.0f, 0x00FFFFFF },
     };
     for (Case const& c : cases)
         EXPECT_EQ(x3d_to_colour(c.in), c.out) << c.in;
@@ -77,8 +83,8 @@ TEST_F(Commands, CullModesAreRememberedAcrossTheFrontFaceDraw)
     struct Case {
         float value;
         int32_t mode;
-        int32_t pipeline;  // 0 none, 1 back faces, 2 front faces
-    } const cases[] = {{0.0f, 0, 0}, {-0.0f, 0, 0}, {0.25f, 1, 1}, {-3.0f, -1, 2}, {NAN, -1, 2}};
+        int32_t pipeline; // 0 none, 1 back faces, 2 front faces
+    } const cases[] = { { 0.0f, 0, 0 }, { -0.0f, 0, 0 }, { 0.25f, 1, 1 }, { -3.0f, -1, 2 }, { NAN, -1, 2 } };
     for (Case const& c : cases) {
         x3d_set_cull(c.value);
         EXPECT_EQ(x3d_command_state.cull_mode, c.mode) << c.value;
@@ -96,7 +102,8 @@ TEST_F(Commands, NormalModeKeepsTheSignedRemainderOfThree)
     struct Case {
         float value;
         int32_t mode;
-    } const cases[] = {{4, 1}, {5, 2}, {-1, -1}, {-4, -1}, {3.9f, 0}, {NAN, 0}, {1e20f, 2147483647 % 3}};
+    } const cases[]
+        = { { 4, 1 }, { 5, 2 }, { -1, -1 }, { -4, -1 }, { 3.9f, 0 }, { NAN, 0 }, { 1e20f, 2147483647 % 3 } };
     for (Case const& c : cases) {
         x3d_set_normal_mode(c.value);
         EXPECT_EQ(x3d_scene->normal_mode, c.mode) << c.value;
@@ -138,7 +145,7 @@ TEST_F(Commands, TransformCommandsDropTheSeventeenthRotationAndPopToZero)
     EXPECT_EQ(x3d_scene->current_level().rotation_count, 0);
 
     RtArrayFloat m;
-    for (int32_t shape : {15, 17}) {
+    for (int32_t shape : { 15, 17 }) {
         m.dim(shape);
         x3d_add_matrix(m);
     }
@@ -185,7 +192,7 @@ TEST_F(Commands, TriangleQueriesWalkTheSubmeshesOfFrameZeroOrTheGivenFrame)
     EXPECT_EQ(out.element(1, 0), 1.0f);
     EXPECT_EQ(out.element(2, 0), 3.0f);
     EXPECT_EQ(out.element(1, 1), 1.0f);
-    for (float t : {7.0f, -1.0f, NAN, 1e30f}) {
+    for (float t : { 7.0f, -1.0f, NAN, 1e30f }) {
         x3d_get_triangle(0, 0, t, out);
         for (int i = 0; i < 27; ++i)
             ASSERT_EQ(out.data[i], 0.0f) << t;
@@ -196,7 +203,7 @@ TEST_F(Commands, TriangleQueriesWalkTheSubmeshesOfFrameZeroOrTheGivenFrame)
 
 TEST_F(Commands, NumbersOutsideTheTablesDoNothing)
 {
-    for (float n : {-1.0f, 4096.0f, 1e10f, -1e10f, NAN}) {
+    for (float n : { -1.0f, 4096.0f, 1e10f, -1e10f, NAN }) {
         x3d_begin_object(n);
         x3d_add_vertex(0, 0, 0, 0, 0, 1);
         x3d_end_object();
@@ -242,7 +249,7 @@ TEST_F(Commands, ByteBuffersComeInWhole64sAndAreCleared)
     delete[] r.data;
 
     RtArrayFloat a;
-    arr_set_from_list(a, {0.5f, 1.0f, -1.0f});
+    arr_set_from_list(a, { 0.5f, 1.0f, -1.0f });
     x3d_ignored_setting_array(a);
 }
 
@@ -271,4 +278,4 @@ TEST_F(Commands, IgnoredCommandsStoreOrClampWhatTheyAreGiven)
     EXPECT_EQ(gfx_context->screen.viewport_width, 320);
 }
 
-}  // namespace
+} // namespace

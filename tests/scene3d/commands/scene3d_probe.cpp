@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "end/end.h"
 #include "core/rt_string.h"
+#include "end/end.h"
 #include "game/game.h"
 #include "scene3d/commands/commands.h"
 
@@ -18,8 +18,8 @@ void pyramid(float n)
     // Four sides as one fan around the apex, all three welded at the base.
     x3d_set_normal_mode(2);
     x3d_begin_object(n);
-    float const base[5][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-    uint32_t const colours[4] = {0x0000C0FF, 0x0000FFC0, 0x00C0FF00, 0x00FF00C0};
+    float const base[5][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 }, { -1, -1 } };
+    uint32_t const colours[4] = { 0x0000C0FF, 0x0000FFC0, 0x00C0FF00, 0x00FF00C0 };
     for (int side = 0; side < 4; ++side) {
         if (side > 0)
             x3d_strip_break();
@@ -30,7 +30,7 @@ void pyramid(float n)
     x3d_end_object();
 }
 
-}  // namespace
+} // namespace
 
 int32_t game_main()
 {

@@ -91,9 +91,9 @@ TEST_F(Emulation, RegistersReadBackTheirValuesAndEveryWriteIsLoggedInOrder)
     EXPECT_EQ(reg_read(regs, 0x2912), 0x1234);
     EXPECT_EQ(reg_read(blitter, 0x14), 0xDEADBEEFu);
     EXPECT_EQ(mmsp2_emu::writes(),
-              (std::vector<RegWrite>{{Block::mmsp2, 0x2912, 0x1234},
-                                     {Block::blitter, 0x14, 0xDEADBEEF},
-                                     {Block::mmsp2, 0x0910, 0x5904}}));
+              (std::vector<RegWrite> { { Block::mmsp2, 0x2912, 0x1234 },
+                                       { Block::blitter, 0x14, 0xDEADBEEF },
+                                       { Block::mmsp2, 0x0910, 0x5904 } }));
     // Reads are counted, not logged.
     EXPECT_EQ(mmsp2_emu::mmsp2_reads(0x2912), 1u);
 
@@ -127,11 +127,16 @@ TEST_F(Emulation, VerticalSyncAlternatesInCounterModeAndKeepsChangingInRealTime)
 TEST_F(Emulation, FillWritesThePatternColourFromTheOddPixel)
 {
     // 3 x 2 pixels from the second pixel of the word at 0x03000004, rows 640 bytes apart.
-    set({{0x00, 0x30}, {0x04, 0x03000004}, {0x08, 640}, {0x24, 0xF81F}, {0x2C, 3 + (2 << 16)}, {0x30, 0x7F0}});
+    set({ { 0x00, 0x30 },
+          { 0x04, 0x03000004 },
+          { 0x08, 640 },
+          { 0x24, 0xF81F },
+          { 0x2C, 3 + (2 << 16) },
+          { 0x30, 0x7F0 } });
     EXPECT_EQ(run(), 3); // busy for two polls after the start
-    for (uint32_t row : {0u, 640u}) {
+    for (uint32_t row : { 0u, 640u }) {
         EXPECT_EQ(*ram16(0x03000004 + row), 0);
-        for (uint32_t x : {2u, 4u, 6u})
+        for (uint32_t x : { 2u, 4u, 6u })
             EXPECT_EQ(*ram16(0x03000004 + row + x), 0xF81F) << row << " " << x;
         EXPECT_EQ(*ram16(0x03000004 + row + 8), 0);
     }
@@ -142,23 +147,23 @@ TEST_F(Emulation, FillWritesThePatternColourFromTheOddPixel)
 TEST_F(Emulation, CopyAndKeyedCopyTakeTheSourceRowsByTheirStride)
 {
     // A 3 x 2 source with a 6-byte stride starting at an odd pixel (0x02000002).
-    uint16_t const source[2][3] = {{1, 0xF810, 3}, {4, 5, 0xF810}};
+    uint16_t const source[2][3] = { { 1, 0xF810, 3 }, { 4, 5, 0xF810 } };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
             *ram16(0x02000002 + r * 6 + c * 2) = source[r][c];
     for (uint32_t x = 0; x < 4; ++x)
         *ram16(0x03000000 + x * 2) = *ram16(0x03000280 + x * 2) = 9;
 
-    set({{0x00, 0x20},
-         {0x04, 0x03000000},
-         {0x08, 640},
-         {0x0C, 0x1B0},
-         {0x10, 0x02000000},
-         {0x14, 6},
-         {0x2C, 3 + (2 << 16)},
-         {0x30, 0xFCC + (0xF810u << 16)}});
+    set({ { 0x00, 0x20 },
+          { 0x04, 0x03000000 },
+          { 0x08, 640 },
+          { 0x0C, 0x1B0 },
+          { 0x10, 0x02000000 },
+          { 0x14, 6 },
+          { 0x2C, 3 + (2 << 16) },
+          { 0x30, 0xFCC + (0xF810u << 16) } });
     run();
-    uint16_t const keyed[2][4] = {{1, 9, 3, 9}, {4, 5, 9, 9}};
+    uint16_t const keyed[2][4] = { { 1, 9, 3, 9 }, { 4, 5, 9, 9 } };
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(*ram16(0x03000000 + r * 640 + c * 2), keyed[r][c]) << r << " " << c;
@@ -172,15 +177,15 @@ TEST_F(Emulation, CopyAndKeyedCopyTakeTheSourceRowsByTheirStride)
 TEST_F(Emulation, TheFlushAndTheOpeningOperationLeaveMemoryAlone)
 {
     *ram16(frame_a_phys) = 0x1234;
-    set({{0x00, 0x60},
-         {0x04, frame_a_phys},
-         {0x08, 4},
-         {0x0C, 0x120},
-         {0x20, 0x30},
-         {0x24, 0xFFFFFFFF},
-         {0x28, 0xFFFFFFFF},
-         {0x2C, 32 + (1 << 16)},
-         {0x30, 0x7AA}});
+    set({ { 0x00, 0x60 },
+          { 0x04, frame_a_phys },
+          { 0x08, 4 },
+          { 0x0C, 0x120 },
+          { 0x20, 0x30 },
+          { 0x24, 0xFFFFFFFF },
+          { 0x28, 0xFFFFFFFF },
+          { 0x2C, 32 + (1 << 16) },
+          { 0x30, 0x7AA } });
     run();
     reg_write(blitter, 0x30, 0x3AA);
     run();
@@ -194,20 +199,20 @@ TEST_F(Emulation, ProgramFaultsAreReportedNotCarriedOut)
     struct Case {
         uint32_t dst, stride, size, operation;
     } const cases[] = {
-        {0x01FFFFFC, 640, 2 + (1 << 16), 0x7F0},   // starts below the RAM
-        {0x03FFFD80, 640, 320 + (2 << 16), 0x7F0}, // its second row leaves it
-        {0x03000000, 640, 1 + (1 << 16), 0x766},   // an operation nobody emulated
+        { 0x01FFFFFC, 640, 2 + (1 << 16), 0x7F0 },   // starts below the RAM
+        { 0x03FFFD80, 640, 320 + (2 << 16), 0x7F0 }, // its second row leaves it
+        { 0x03000000, 640, 1 + (1 << 16), 0x766 },   // an operation nobody emulated
     };
     for (Case const& c : cases) {
         gp2x_test::faults().clear();
-        set({{0x00, 0x20}, {0x04, c.dst}, {0x08, c.stride}, {0x2C, c.size}, {0x30, c.operation}});
+        set({ { 0x00, 0x20 }, { 0x04, c.dst }, { 0x08, c.stride }, { 0x2C, c.size }, { 0x30, c.operation } });
         run();
         EXPECT_EQ(gp2x_test::faults().size(), 1u) << std::hex << c.dst;
     }
     EXPECT_EQ(*ram16(0x03FFFD80), 0);
     // A start while the blitter is still busy.
     gp2x_test::faults().clear();
-    set({{0x04, 0x03000000}, {0x30, 0x7AA}, {0x34, 1}, {0x34, 1}});
+    set({ { 0x04, 0x03000000 }, { 0x30, 0x7AA }, { 0x34, 1 }, { 0x34, 1 } });
     EXPECT_EQ(gp2x_test::faults().size(), 1u);
     gp2x_test::faults().clear();
 }
