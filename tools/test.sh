@@ -1,9 +1,9 @@
 #!/bin/bash
-# Installs, builds and runs every test: the optimised build with the check of
-# the library graph, the same suite under AddressSanitizer +
-# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, the
-# fuzz harnesses for a bounded time on top of their corpora, and the suite on
-# 32-bit ARM.
+# Installs, builds and runs every test: the optimised build with the checks
+# of the library graph and of the formatting, the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
+# ThreadSanitizer, the fuzz harnesses for a bounded time on top of their
+# corpora, and the suite on 32-bit ARM.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,6 +31,9 @@ stage_done "optimised build and tests"
 echo "== library graph"
 bash tools/check_libs.sh build/release
 stage_done "library graph"
+echo "== formatting"
+bash tools/check_format.sh
+stage_done "formatting"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BENCH=OFF
 stage_done "sanitizer build and tests"
