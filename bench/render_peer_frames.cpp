@@ -333,13 +333,13 @@ int round_frames(Job job)
 // more pixels than the exact one on small triangles).
 void BM_SideBySide(benchmark::State& state)
 {
-    static int round = 0;
     Job const job = static_cast<Job>(state.range(0));
     int const frames = round_frames(job);
     Ours& o = ours();
     std::vector<double> a, b;
     for (auto _ : state) {
 #if SORVEL_WITH_TINYGL
+        static int round = 0;
         Peer& p = peer();
         bool const ours_first = round++ % 2 == 0;
         for (int f = 0; f < frames; ++f) {

@@ -184,8 +184,9 @@ TEST(PlannerRandom, LargeGridsMatchTheSortedListSearch)
         r.hash_bits = 16; // the sorted-list search's closed set, not slowed by long chains
         uint32_t const first = round % 4 < 2 ? 1 : 0;
         uint32_t const capacity = expect_same_as_list(g, r, rng, round, first);
-        if (first != 0)
+        if (first != 0) {
             EXPECT_GT(capacity, 64u) << "round " << round; // it grew
+        }
         if (::testing::Test::HasFailure())
             FAIL() << "stopping after round " << round;
     }
