@@ -78,19 +78,9 @@ void BM_MemoryPerCell(benchmark::State& state)
     state.counters["textbook bytes/cell"] = double(textbook_bytes) / cells;
 }
 
-// The first eight queries once each on both sides, for instruction counts
-// (bench/pathfind_cost.sh counts path_find_on_grid and textbook_astar).
 void BM_EightCalls(benchmark::State& state)
 {
-    Scene& s = scene(int32_t(state.range(0)));
-    RtArrayFloat out;
-    for (auto _ : state) {
-        for (size_t i = 0; i < 8; ++i) {
-            Query q = s.queries[i];
-            benchmark::DoNotOptimize(path_find_on_grid(s.grid, out, 0.5f, q.sx, q.sy, q.gx, q.gy));
-            benchmark::DoNotOptimize(textbook_astar(s, q));
-        }
-    }
+    eight_calls(state, [](Scene& s, Query q) { return textbook_astar(s, q); });
 }
 
 } // namespace

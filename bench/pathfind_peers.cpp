@@ -84,15 +84,7 @@ void BM_RoundsVsMicroPather(benchmark::State& state)
 
 void BM_EightCalls(benchmark::State& state)
 {
-    Scene& s = scene(int32_t(state.range(0)));
-    RtArrayFloat out;
-    for (auto _ : state) {
-        for (size_t i = 0; i < 8; ++i) {
-            Query q = s.queries[i];
-            benchmark::DoNotOptimize(path_find_on_grid(s.grid, out, 0.5f, q.sx, q.sy, q.gx, q.gy));
-            benchmark::DoNotOptimize(micropather_route(s, q));
-        }
-    }
+    eight_calls(state, micropather_route);
 }
 
 } // namespace

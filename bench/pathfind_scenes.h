@@ -251,4 +251,21 @@ inline void interleaved_rounds(benchmark::State& state, std::function<Outcome(Sc
     state.counters["theirs faults"] = double(their_faults) / double(calls);
 }
 
+// The first eight queries once each on both sides, for instruction counts
+// (bench/pathfind_cost.sh and bench/peers.sh count path_find_on_grid and
+// the other side's route function).
+template<typename Theirs>
+void eight_calls(benchmark::State& state, Theirs theirs)
+{
+    Scene& s = scene(int32_t(state.range(0)));
+    RtArrayFloat out;
+    for (auto _ : state) {
+        for (size_t i = 0; i < 8; ++i) {
+            Query q = s.queries[i];
+            benchmark::DoNotOptimize(path_find_on_grid(s.grid, out, 0.5f, q.sx, q.sy, q.gx, q.gy));
+            benchmark::DoNotOptimize(theirs(s, q));
+        }
+    }
+}
+
 } // namespace pathfind_bench

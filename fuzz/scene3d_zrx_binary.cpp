@@ -3,12 +3,9 @@
 // compile and get its bounds without reading outside its lists.
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "files/file_mem.h"
-#include "render/swr.h"
-#include "scene3d/mesh.h"
+#include "fuzz/scene3d_mesh_check.h"
 #include "scene3d/zrx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
@@ -24,21 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     char name[32];
     file_mem_make_name(name, static_cast<int32_t>(size + 4), handle);
     MeshObjectX mesh;
-    if (x3d_load_zrx(&mesh, name)) {
-        try {
-            mesh.compile();
-            mesh.compute_bounds();
-        } catch (std::bad_alloc const&) {
-            // Out of list names or memory: the mesh is left without lists.
-            if (mesh.list_ids.count != 0)
-                std::abort();
-        }
-        x3d_release_lists(mesh);
-        // A fresh list table keeps the memory of the runs bounded.
-        swr_init_target(nullptr, nullptr, 0, 0);
-    } else if (mesh.frames.count || mesh.colours.count) {
+    if (x3d_load_zrx(&mesh, name))
+        fuzz_compile_and_release(mesh);
+    else if (mesh.frames.count || mesh.colours.count)
         std::abort();
-    }
     file_mem_withdraw(handle);
     return 0;
 }

@@ -1,13 +1,9 @@
 // Any text after the tag "ZRXA" through the text ZRX reader: every index of
 // an accepted model must lie in its tables, and the mesh made of it must
 // compile.
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <vector>
 
-#include "render/swr.h"
-#include "scene3d/mesh.h"
+#include "fuzz/scene3d_mesh_check.h"
 #include "scene3d/zrx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
@@ -21,16 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
         return 0;
     MeshObjectX mesh;
     x3d_zrx_text_to_mesh(&model, &mesh);
-    try {
-        mesh.compile();
-        mesh.compute_bounds();
-    } catch (std::bad_alloc const&) {
-        // Out of list names or memory: the mesh is left without lists.
-        if (mesh.list_ids.count != 0)
-            std::abort();
-    }
-    x3d_release_lists(mesh);
-    // A fresh list table keeps the memory of the runs bounded.
-    swr_init_target(nullptr, nullptr, 0, 0);
+    fuzz_compile_and_release(mesh);
     return 0;
 }
