@@ -141,8 +141,8 @@ bool CellQueue::reserve_block(int32_t width, int32_t height, uint32_t open_capac
     // Nothing in the block is cleared here: the heap and the g are written
     // before they are read, and the cells' marks a row at a time as the
     // search comes near. Node mode's cell map comes zeroed from calloc.
-    // FIXME: node mode (a pool or open list smaller than the grid, reachable
-    // only through the Planner API) takes its cell map apart from the block:
+    // FIXME: node mode (a pool or open list smaller than the grid, or a side
+    // longer than 65536 cells) takes its cell map apart from the block:
     // a second allocation per init, and 4 bytes of every cell of the grid
     // zeroed by calloc (or faulted in fresh, on a large grid) however little
     // of it the search reaches.

@@ -111,7 +111,8 @@ public:
     // now. false only when memory runs out: the old entry then stays.
     bool requeue(uint32_t cell);
     // Moves a closed node back into the open list. false when the open list is
-    // full (or memory runs out): the cell then has no node in either list.
+    // full (the cell then has no node in either list) or memory runs out
+    // (nothing changes: the node stays closed).
     bool reopen(uint32_t cell);
     // Takes the best open node and closes it. The open list must not be empty.
     Node* pop_into_closed();

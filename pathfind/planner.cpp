@@ -492,7 +492,12 @@ int AStarPlanner::search_with()
             node->y = ny;
             node->g = g;
             node->f = f;
-            m_lists.push(cell, node);
+            // A node the open list had no memory for goes back to the pool,
+            // or the next search would start with it counted out; one left
+            // out of a full list stays counted, as a pool smaller than the
+            // grid counts every node it handed out.
+            if (!m_lists.push(cell, node) && m_lists.out_of_memory())
+                m_pool.release();
         };
         using minus = std::integral_constant<int32_t, -1>;
         using zero = std::integral_constant<int32_t, 0>;

@@ -236,30 +236,36 @@ TEST(PathFindOnGrid, RouteWithoutMemoryFailsTheCallCleanly)
 TEST(PlannerMemory, OpenListThatCannotGrowEndsTheSearch)
 {
     // An open list with room for one entry must grow to two (keys and the
-    // rest, 2 x 16 bytes) when the start's first neighbours are queued.
-    std::vector<double> cells(9, 1.0);
-    PlanRequest r {};
-    r.goal_x = 2;
-    r.goal_y = 2;
-    r.weight = 0.5f;
-    r.width = 3;
-    r.height = 3;
-    r.cells = cells.data();
-    AStarPlanner planner;
-    planner.set_first_heap_entries_for_testing(1);
-    ASSERT_EQ(planner.init(r), 1);
-    planner.start();
-    failing_array_bytes = 2 * 2 * sizeof(uint64_t);
-    EXPECT_EQ(planner.search(), 0);
-    failing_array_bytes = 0;
-    EXPECT_EQ(planner.path(), nullptr);
-    EXPECT_EQ(planner.done(), 1);
-    planner.clear();
-    EXPECT_EQ(planner.pool().used, 0u);
+    // rest, 2 x 16 bytes) when the start's first neighbours are queued. The
+    // search by cell and the search by node records (an open list bounded
+    // below the grid) both give up and keep nothing of it for the next.
+    for (uint32_t const open_capacity : { 0u, 8u }) {
+        SCOPED_TRACE(open_capacity);
+        std::vector<double> cells(9, 1.0);
+        PlanRequest r {};
+        r.goal_x = 2;
+        r.goal_y = 2;
+        r.weight = 0.5f;
+        r.width = 3;
+        r.height = 3;
+        r.cells = cells.data();
+        r.open_capacity = open_capacity;
+        AStarPlanner planner;
+        planner.set_first_heap_entries_for_testing(1);
+        ASSERT_EQ(planner.init(r), 1);
+        planner.start();
+        failing_array_bytes = 2 * 2 * sizeof(uint64_t);
+        EXPECT_EQ(planner.search(), 0);
+        failing_array_bytes = 0;
+        EXPECT_EQ(planner.path(), nullptr);
+        EXPECT_EQ(planner.done(), 1);
+        planner.clear();
+        EXPECT_EQ(planner.pool().used, 0u);
 
-    planner.start();
-    EXPECT_EQ(planner.search(), 1);
-    EXPECT_EQ(planner.path_length(), 5u);
+        planner.start();
+        EXPECT_EQ(planner.search(), 1);
+        EXPECT_EQ(planner.path_length(), 5u);
+    }
 }
 
 TEST(PathFindOnGridDeathTest, ResultWithoutStorageEndsWithCode7)
