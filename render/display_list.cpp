@@ -186,19 +186,18 @@ int32_t swr_gen_lists(int32_t n)
 {
     DynArray<DisplayList>& lists = g_swr.lists;
     int32_t const first = lists.count;
-    int64_t const wanted = int64_t { first } + n;
+    // A negative count hands out nothing: names are never taken back.
+    int64_t const wanted = int64_t { first } + std::max(n, 0);
     // Names are never reused, so after 2^31 of them there are none left.
     if (wanted > INT32_MAX - int64_t { g_swr.list_base })
         return -1;
     // The entries beyond the count are taken as they stand.
-    if (wanted >= 0) {
-        try {
-            lists.resize(static_cast<int32_t>(wanted));
-        } catch (std::bad_alloc const&) {
-            return -1;
-        }
-        lists.count = static_cast<int32_t>(wanted);
+    try {
+        lists.resize(static_cast<int32_t>(wanted));
+    } catch (std::bad_alloc const&) {
+        return -1;
     }
+    lists.count = static_cast<int32_t>(wanted);
     return g_swr.list_base + first;
 }
 

@@ -307,7 +307,7 @@ TEST_F(FastPaths, VertexArraysConvertAsEachFloatAlone)
         swr_begin_list(list);
         swr_draw_vertex_array(4, count, data.data(), has_z, has_normals, has_uv, has_colour, colour_present);
         swr_end_list(0);
-        DisplayList const& l = g_swr.lists[list];
+        DisplayList const& l = *swr_list(list);
         ASSERT_EQ(l.vertices.count, count);
         for (int32_t i = 0; i < count; ++i) {
             float const* f = &data[static_cast<size_t>(i * floats)];

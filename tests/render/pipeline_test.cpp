@@ -128,6 +128,9 @@ TEST_F(SwrPipeline, GenListsGrowsTheTable)
     EXPECT_EQ(swr_gen_lists(3), first);
     EXPECT_EQ(swr_gen_lists(2), first + 3);
     EXPECT_EQ(g_swr.lists.count, 5);
+    // A negative count hands out nothing and takes no name back.
+    EXPECT_EQ(swr_gen_lists(-3), first + 5);
+    EXPECT_EQ(g_swr.lists.count, 5);
     float const triangle[] = { 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0 };
     swr_begin_list(first + 1);
     swr_draw_vertex_array(4, 3, triangle, 0, 0, 0, 0, 0);
