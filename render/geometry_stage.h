@@ -148,8 +148,6 @@ private:
 // sign of the 32-bit distance w - x, w + x, ...; on a plane is inside.
 uint8_t clip_outcode(ClipVertex const& v);
 
-// True when the vertex lies inside every plane, its outcode 0: none of the
-// six 32-bit distances has its sign bit set.
 // inside_view for w = 1.0: each distance's sign is then that of the
 // coordinate's offset from -1.0 compared with 2.0 as unsigned numbers (the
 // offset of a coordinate below -1.0 wraps to a large one).
@@ -160,6 +158,8 @@ inline bool inside_view_w_one(int32_t x, int32_t y, int32_t z)
     return within(x) & within(y) & within(z);
 }
 
+// True when the vertex lies inside every plane, its outcode 0: none of the
+// six 32-bit distances has its sign bit set.
 inline bool inside_view(int32_t x, int32_t y, int32_t z, int32_t w)
 {
     uint32_t const uw = static_cast<uint32_t>(w);

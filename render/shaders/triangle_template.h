@@ -551,7 +551,7 @@ template<typename V, bool Flat, bool OneRow>
 // along the screen's, as in an upright sprite or wall) and each row samples
 // one texture row.
 template<typename V, bool Flat, bool OneRow>
-void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
+SWR_ONE_PIXEL_LOOP void fill_inside_triangle(ClipVertex const* const p[3], int32_t area)
 {
     using Values = AffineValues<V, Flat>;
     constexpr int count = Values::count;
