@@ -70,7 +70,9 @@ Outcome read_binary(MeshObject& mesh, ZrxSource const& source)
 
     // Every list is made once, as long as the file says it is.
     mesh.colours.resize_exact(colour_count);
-    take_all(in, mesh.colours.data, colour_count);
+    // Only a file that shrinks while it is read ends inside the colours.
+    if (!take_all(in, mesh.colours.data, colour_count))
+        return Outcome::read_error;
     mesh.colours.count = colour_count;
     // The vertex every colour a vertex can name (its index is a byte) gives,
     // worked out once for all vertices.
@@ -82,7 +84,10 @@ Outcome read_binary(MeshObject& mesh, ZrxSource const& source)
     // Vertex i of every frame takes texture coordinate i: the table is read
     // again beside each frame instead of being copied.
     int64_t const texcoords = in.position();
-    in.skip(int64_t { texcoord_count } * 8);
+    // A table the data ends inside is passed to the end: the frames after it
+    // are missing, never read from inside it.
+    if (!in.skip(int64_t { texcoord_count } * 8))
+        in.skip(in.left());
 
     bool const quantised = version < 2.0;
     int64_t const entry_bytes = quantised ? 5 : 14;

@@ -22,11 +22,6 @@
 
 namespace {
 
-std::string fixture(char const* name)
-{
-    return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
-}
-
 template<typename T>
 void put(Bytes& out, T const& value)
 {
@@ -79,7 +74,6 @@ std::string text_file(int32_t triangles)
 // program can still load an object and build one.
 int goes_on(Halcyon3D& scene, int32_t failed_slot)
 {
-
     Object3D const& slot = scene.objects[failed_slot];
     if (slot.in_use != 0 || slot.submeshes.count != 0 || slot.submeshes.capacity != 0) {
         std::printf("slot %d is not empty\n", failed_slot);

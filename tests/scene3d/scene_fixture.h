@@ -14,6 +14,12 @@
 
 class OpenGLHalcyon;
 
+// The path of one of the test files in tests/scene3d/fixtures.
+inline std::string fixture(char const* name)
+{
+    return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
+}
+
 struct BuildVertex {
     float x, y, z, u, v;
     uint32_t colour;

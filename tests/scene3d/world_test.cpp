@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string fixture(char const* name)
-{
-    return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
-}
-
 using World = SceneTest;
 
 TEST_F(World, AWorldFileBecomesOneSubmeshPerListedObject)

@@ -25,11 +25,6 @@
 
 namespace {
 
-std::string fixture(char const* name)
-{
-    return std::string(SORVEL_SCENE3D_FIXTURES) + "/" + name;
-}
-
 // A scratch directory of this test's own, removed at the end.
 struct ScratchFiles {
     TempDir temp;
@@ -231,6 +226,10 @@ TEST_F(Zrx, DamagedBinaryDataIsAReadErrorNeverAnOverrun)
         { "quantised normal index 255", one_triangle(1.5, 4, 255) },
         { "cut in the last vertex", with([](auto& b) { b.resize(b.size() - 3); }) },
         { "cut before a frame's count", with([](auto& b) { b.resize(66); }) },
+        // Each count alone fits what follows the header, but the texture
+        // coordinates run past the end once the colours are read: the frame
+        // must not be read from inside their table.
+        { "cut in the texture coordinates", with([](auto& b) { b.resize(56); }) },
         { "cut in the version", with([](auto& b) { b.resize(9); }) },
     };
     ScratchFiles files;
@@ -537,7 +536,9 @@ bool decode_binary(std::vector<uint8_t> const& f, std::vector<uint32_t>& colours
     colours.resize(size_t(colour_count));
     get(colours.data(), colours.size() * 4);
     std::vector<float> uv(2 * size_t(texcoord_count));
-    get(uv.data(), uv.size() * 4);
+    // A table the data ends inside is read to the end: no frame follows it.
+    if (!get(uv.data(), uv.size() * 4))
+        at = f.size();
     bool const quantised = version < 2.0;
     for (int32_t fr = 0; fr < frame_count; ++fr) {
         int32_t n = 0;
