@@ -145,7 +145,7 @@ private:
 struct Client {
     int32_t slot = -1;
     bool self = false;   // the host's own connection to itself
-    bool failed = false; // to be dropped: it closed, or stopped taking
+    bool failed = false; // to be dropped: it closed, stopped taking, or did not register in time
     // Until the host takes a registration over it, a connection holds a
     // place for nobody: it must register before the deadline.
     bool registered = false;
@@ -315,15 +315,13 @@ private:
     }
 
     // The deadline counts from the accept, not from the last byte: a peer
-    // that sends half a registration, or a byte now and then, goes too.
+    // that sends half a registration, or a byte now and then, goes too. The
+    // flush that follows drops it unflushed.
     void close_unregistered()
     {
-        for (size_t k = 0; k < m_clients.size();) {
-            Client const& c = *m_clients[k];
-            if (unregistered(c) && m_now_ms - c.accepted_ms >= net_game_registration_deadline_ms)
-                drop_client(k); // the last client moves into k
-            else
-                ++k;
+        for (auto& c : m_clients) {
+            if (unregistered(*c) && m_now_ms - c->accepted_ms >= net_game_registration_deadline_ms)
+                c->failed = true;
         }
     }
 
