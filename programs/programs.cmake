@@ -22,9 +22,9 @@ add_library(sorvel_gp2x_platform OBJECT ${CMAKE_CURRENT_LIST_DIR}/gp2x_platform.
 target_link_libraries(sorvel_gp2x_platform PUBLIC sorvel_platform_host sorvel_platform_gp2x_emulated)
 
 set(sorvel_programs sorvel_wiz sorvel_wiz_console sorvel_gp2x)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+# The console's own hardware part is built only where it can run.
+if(TARGET sorvel_platform_gp2x_hw)
   add_library(sorvel_gp2x_console_platform OBJECT ${CMAKE_CURRENT_LIST_DIR}/gp2x_console_platform.cpp)
-  target_compile_definitions(sorvel_gp2x_console_platform PRIVATE SORVEL_GP2X_CONSOLE)
   target_link_libraries(sorvel_gp2x_console_platform PUBLIC sorvel_platform_console sorvel_platform_gp2x_hw)
   list(APPEND sorvel_programs sorvel_gp2x_console)
 endif()
